@@ -1,0 +1,38 @@
+#pragma once
+// Decodes PNG and JPEG bytes (for example a downloaded promotion image) into RGBA8 pixels.
+//
+//   platform::DecodedImage image;
+//   std::string error;
+//   if (!platform::DecodeImage(bytes, &image, &error)) log(error);   // never crashes on bad data
+//   else texture.Upload(image.width, image.height, image.rgba);
+//
+// The format is told by the first bytes, not by a URL or a header. An image wider or taller
+// than maxSide is refused from its header, before any pixel is decoded.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+inline constexpr int kMaxDecodedImageSide = 4096;
+
+enum class ImageFormat { Unknown, Png, Jpeg };
+
+struct DecodedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, rows top to bottom
+};
+
+// The format named by the data's magic bytes.
+ImageFormat SniffImageFormat(std::span<const std::uint8_t> bytes);
+
+// Decodes bytes into *out (replacing it). False with *error (if given) on a broken, unsupported
+// or oversize image; *out is then left empty.
+bool DecodeImage(std::span<const std::uint8_t> bytes, DecodedImage* out, std::string* error,
+                 int maxSide = kMaxDecodedImageSide);
+
+}  // namespace platform
