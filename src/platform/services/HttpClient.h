@@ -21,7 +21,7 @@
 namespace platform {
 
 struct HttpLimits {
-    std::size_t maxBodyBytes = 0;      // a longer body fails the request ("larger than ... bytes")
+    std::size_t maxBodyBytes = 0;      // a longer body fails the request ("larger than N bytes"); always set it
     long connectTimeoutMs = 10000;     // time to reach the server before the request fails
     long totalTimeoutMs = 0;           // whole transfer, 0 = no limit (callers may keep their own timer)
 };
