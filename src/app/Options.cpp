@@ -1,0 +1,87 @@
+#include "app/Options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace rb::app {
+
+const char* Usage() {
+    return "usage: roadbrawl [--headless] [--window WxH] [--duration S] [--seed N] [--data-dir DIR]\n"
+           "                 [--config FILE] [--script FILE] [--trace FILE] [--assets DIR]\n"
+           "  --headless      no window and no audio device; a virtual clock of 1/60 s per frame\n"
+           "  --window WxH    screen size in pixels (headless default 1080x1920, window 540x960)\n"
+           "  --duration S    stop after S seconds of real time\n"
+           "  --seed N        seed of the random source\n"
+           "  --data-dir DIR  where the preferences store lives\n"
+           "  --config FILE   settings read over assets/config.json\n"
+           "  --script FILE   scripted input, one command a line: TIME COMMAND ARGS\n"
+           "  --trace FILE    JSON Lines of the game state at each snapshot and at exit\n"
+           "  --assets DIR    the baked assets folder (default: the build's)\n";
+}
+
+bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
+    auto need = [&](int& i, const std::string& opt, std::string* value) {
+        if (i + 1 >= argc) {
+            *error = opt + " needs a value";
+            return false;
+        }
+        *value = argv[++i];
+        return true;
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i], v;
+        if (a == "--headless") {
+            o->headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o->help = true;
+        } else if (a == "--window") {
+            if (!need(i, a, &v)) return false;
+            int w = 0, h = 0;
+            char x = 0, extra = 0;
+            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 16 || h < 16 ||
+                w > 16384 || h > 16384) {
+                *error = "--window takes WIDTHxHEIGHT in pixels, such as 540x960 (got '" + v + "')";
+                return false;
+            }
+            o->width = w;
+            o->height = h;
+        } else if (a == "--duration") {
+            if (!need(i, a, &v)) return false;
+            char* end = nullptr;
+            errno = 0;
+            double d = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || errno != 0 || !std::isfinite(d) || d < 0) {
+                *error = "--duration takes a number of seconds, 0 or more (got '" + v + "')";
+                return false;
+            }
+            o->duration = d;
+        } else if (a == "--seed") {
+            if (!need(i, a, &v)) return false;
+            char* end = nullptr;
+            errno = 0;
+            unsigned long long s = std::strtoull(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || errno != 0 || s > 0xffffffffull || v[0] == '-') {
+                *error = "--seed takes a whole number from 0 to 4294967295 (got '" + v + "')";
+                return false;
+            }
+            o->seed = static_cast<uint32_t>(s);
+        } else if (a == "--data-dir") {
+            if (!need(i, a, &o->dataDir)) return false;
+        } else if (a == "--config") {
+            if (!need(i, a, &o->configFile)) return false;
+        } else if (a == "--script") {
+            if (!need(i, a, &o->scriptFile)) return false;
+        } else if (a == "--trace") {
+            if (!need(i, a, &o->traceFile)) return false;
+        } else if (a == "--assets") {
+            if (!need(i, a, &o->assetDir)) return false;
+        } else {
+            *error = "unknown option '" + a + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace rb::app

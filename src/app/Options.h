@@ -1,0 +1,26 @@
+#pragma once
+// The command line of roadbrawl (see README and DESIGN's command-line contract).
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace rb::app {
+
+struct Options {
+    bool headless = false;
+    int width = 0, height = 0;            // 0: the mode's default
+    std::optional<double> duration;       // seconds of real time
+    uint32_t seed = 1;
+    std::string dataDir;
+    std::string configFile;
+    std::string scriptFile;
+    std::string traceFile;
+    std::string assetDir;                 // empty: the build's assets folder
+    bool help = false;
+};
+
+// Parses argv; false with a message for a bad option.
+bool ParseOptions(int argc, char** argv, Options* out, std::string* error);
+const char* Usage();
+
+}  // namespace rb::app

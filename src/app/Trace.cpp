@@ -1,0 +1,91 @@
+#include "app/Trace.h"
+
+#include "platform/backend/headless/HeadlessUrlOpener.h"
+#include "platform/core/DriverHooks.h"
+#include "platform/core/JsonWriter.h"
+#include "platform/core/World.h"
+
+namespace rb::app {
+
+namespace {
+
+void WriteColor(platform::JsonWriter& j, const platform::Color& c) {
+    j.BeginArray().Value(c.r).Value(c.g).Value(c.b).Value(c.a).EndArray();
+}
+
+void WriteNode(platform::JsonWriter& j, const platform::SceneNode& n) {
+    platform::Vec3 w = n.worldPosition();
+    platform::Vec2 s = n.worldScale();
+    j.BeginObject();
+    j.Field("name", n.name).Field("path", n.path()).Field("active", n.activeInHierarchy());
+    j.Field("x", w.x).Field("y", w.y).Field("z", w.z);
+    j.Field("lx", n.localPosition.x).Field("ly", n.localPosition.y);
+    j.Field("rot", n.worldRotation()).Field("sx", s.x).Field("sy", s.y);
+    j.Field("tag", n.tag);
+    if (n.text) {
+        j.Field("text", n.text->text);
+    }
+    if (n.sprite) {
+        j.Key("color");
+        WriteColor(j, n.sprite->color);
+        j.Key("sprite");
+        if (n.sprite->sprite) j.Value(n.sprite->sprite->name);
+        else j.Null();
+        j.Field("spriteEnabled", n.sprite->enabled);
+    } else if (n.text) {
+        j.Key("color");
+        WriteColor(j, n.text->color);
+    }
+    if (n.shape) j.Field("shapeEnabled", n.shape->enabled);
+    j.Key("behaviours").BeginArray();
+    for (auto& b : n.behaviours()) j.Value(b->typeName());
+    j.EndArray();
+    j.EndObject();
+}
+
+void WriteSections(platform::World& world, const platform::DriverHooks& hooks, platform::JsonWriter& j, bool early) {
+    for (auto& [key, write] : hooks.sections()) {
+        bool isEarly = key == "params" || key == "car" || key == "race";
+        if (isEarly != early || !hooks.SectionApplies(key, world)) continue;
+        j.Key(key);
+        write(world, j);
+    }
+}
+
+}  // namespace
+
+std::string StateObject(platform::World& world, const platform::DriverHooks& hooks, const std::string& label,
+                        const platform::HeadlessUrlOpener* urls) {
+    platform::JsonWriter j;
+    j.BeginObject();
+    j.Field("label", label);
+    j.Field("frame", world.time().frameCount());
+    j.Field("real", world.time().realTime());
+    j.Field("game", world.time().gameTime());
+    j.Field("scene", world.activeSceneIndex());
+    j.Field("timeScale", world.time().timeScale());
+    WriteSections(world, hooks, j, true);
+    j.Key("nodes").BeginArray();
+    for (auto& n : world.nodes())
+        if (!n->destroyed()) WriteNode(j, *n);
+    j.EndArray();
+    j.Key("sounds").BeginArray();
+    for (auto& n : world.nodes()) {
+        if (n->destroyed()) continue;
+        for (size_t i = 0; i < n->audio.size(); ++i) {
+            const auto& a = n->audio[i];
+            j.BeginObject().Field("node", n->path()).Field("index", static_cast<int>(i)).Field("clip", a.clip);
+            j.Field("playing", a.isPlaying()).Field("pitch", a.pitch()).EndObject();
+        }
+    }
+    j.EndArray();
+    WriteSections(world, hooks, j, false);
+    j.Key("urls").BeginArray();
+    if (urls)
+        for (auto& e : urls->entries()) j.BeginObject().Field("url", e.url).Field("opened", e.opened).EndObject();
+    j.EndArray();
+    j.EndObject();
+    return j.str();
+}
+
+}  // namespace rb::app

@@ -1,0 +1,30 @@
+#pragma once
+// Headless backend: no window, no audio device, a virtual clock of 1/60 s per frame. Input comes
+// from the driver's script; screenshots go through an optional offscreen renderer.
+#include <functional>
+#include <memory>
+
+#include "platform/backend/Backend.h"
+
+namespace platform {
+
+class HeadlessBackend : public Backend {
+public:
+    // Renders a frame offscreen to a PNG; installed by a backend that can draw without a display.
+    using ShotFunction = std::function<bool(World&, const std::string& path, std::string* error)>;
+    static void SetShotFunction(ShotFunction f) { ShotSlot() = std::move(f); }
+    static bool CanShoot() { return static_cast<bool>(ShotSlot()); }
+
+    bool BeginFrame(World& world) override;
+    double FrameDelta() override { return 1.0 / 60.0; }
+    void EndFrame(World& world, double realDelta) override;
+    bool Screenshot(World& world, const std::string& path, std::string* error) override;
+
+private:
+    static ShotFunction& ShotSlot() {
+        static ShotFunction f;
+        return f;
+    }
+};
+
+}  // namespace platform

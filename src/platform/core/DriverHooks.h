@@ -1,0 +1,54 @@
+#pragma once
+// Extension points of the command-line driver: game modules add script commands (the simulated
+// adverts' "video", "fetch-appdata", ...) and sections of the trace's state object ("params",
+// "race", ...) without the driver knowing the game.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class World;
+class JsonWriter;
+
+class DriverHooks {
+public:
+    // Runs a script command; false and a message when it cannot (the driver adds file and line).
+    using Command = std::function<bool(World&, const std::vector<std::string>& args, std::string* error)>;
+    // Writes one JSON value for the section, or nothing to leave the key out.
+    using Section = std::function<void(World&, JsonWriter&)>;
+
+    // argCount < 0 accepts any number of arguments.
+    void AddCommand(const std::string& name, int argCount, Command run) { commands_[name] = {argCount, std::move(run)}; }
+    void AddSection(const std::string& key, Section write) { sections_.emplace_back(key, std::move(write)); }
+    // Whether the section writes a value (the driver skips sections that return false).
+    using Applies = std::function<bool(World&)>;
+    void AddSection(const std::string& key, Applies applies, Section write) {
+        sections_.emplace_back(key, std::move(write));
+        applies_[key] = std::move(applies);
+    }
+
+    struct CommandSlot { int argCount; Command run; };
+    const CommandSlot* FindCommand(const std::string& name) const {
+        auto it = commands_.find(name);
+        return it == commands_.end() ? nullptr : &it->second;
+    }
+    const std::vector<std::pair<std::string, Section>>& sections() const { return sections_; }
+    bool SectionApplies(const std::string& key, World& w) const {
+        auto it = applies_.find(key);
+        return it == applies_.end() || it->second(w);
+    }
+
+    static DriverHooks& Instance() {
+        static DriverHooks hooks;
+        return hooks;
+    }
+
+private:
+    std::map<std::string, CommandSlot> commands_;
+    std::vector<std::pair<std::string, Section>> sections_;
+    std::map<std::string, Applies> applies_;
+};
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+#include "platform/core/Time.h"
+
+namespace platform {
+
+void Time::Advance(double realDelta) {
+    if (realDelta < 0) realDelta = 0;
+    if (realDelta > kMaxRealDelta) realDelta = kMaxRealDelta;
+    realDelta_ = static_cast<float>(realDelta);
+    delta_ = realDelta_ * timeScale_;
+    realTime_ += realDelta;
+    gameTime_ += delta_;
+    ++frame_;
+}
+
+}  // namespace platform

@@ -1,0 +1,384 @@
+#include "platform/core/World.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/scene/BehaviourRegistry.h"
+#include "platform/scene/SceneBinder.h"
+#include "platform/scene/SceneLoader.h"
+
+namespace platform {
+
+World::World(AssetCatalog& assets, const BehaviourRegistry& registry) : assets_(assets), registry_(registry) {}
+
+World::~World() {
+    for (auto& r : routines_)
+        if (r.handle) r.handle.destroy();
+    routines_.clear();
+    // Children before parents, so no node outlives the tree it hangs from.
+    while (!nodes_.empty()) nodes_.pop_back();
+}
+
+SceneNode* World::CreateNode(const std::string& name, SceneNode* parent) {
+    auto node = std::unique_ptr<SceneNode>(new SceneNode(this, nextId_++));
+    node->name = name;
+    if (parent) {
+        node->parent_ = parent;
+        parent->children_.push_back(node.get());
+    }
+    nodes_.push_back(std::move(node));
+    return nodes_.back().get();
+}
+
+void World::Attach(SceneNode* node, std::unique_ptr<Behaviour> b, const std::string& typeName) {
+    b->node_ = node;
+    b->typeName_ = typeName;
+    behaviours_.push_back(b.get());
+    node->behaviours_.push_back(std::move(b));
+}
+
+SceneNode* World::Build(const NodeDesc& d, SceneNode* parent,
+                        std::vector<std::pair<Behaviour*, const BehaviourDesc*>>* binds, std::vector<SceneNode*>* created) {
+    SceneNode* n = CreateNode(d.name, parent);
+    n->tag = d.tag;
+    n->active_ = d.active;
+    n->localPosition = d.position;
+    n->localRotation = d.rotation;
+    n->localScale = d.scale;
+    n->sprite = d.sprite;
+    n->text = d.text;
+    n->shape = d.shape;
+    for (auto& a : d.audio) {
+        AudioSource& s = n->audio.emplace_back();
+        s.clip = a.clip;
+        s.clipLength = a.clipLength;
+        s.loop = a.loop;
+        s.volume = a.volume;
+        s.setPitch(a.pitch);
+    }
+    created->push_back(n);
+    for (auto& bd : d.behaviours) {
+        auto b = registry_.Create(bd.type);
+        if (!b) throw SceneError("node '" + n->path() + "': unknown behaviour '" + bd.type + "'");
+        Behaviour* raw = b.get();
+        Attach(n, std::move(b), bd.type);
+        binds->emplace_back(raw, &bd);
+    }
+    for (auto& c : d.children) Build(c, n, binds, created);
+    return n;
+}
+
+void World::BindAll(const std::vector<std::pair<Behaviour*, const BehaviourDesc*>>& binds, SceneNode* scope,
+                    const std::string& where) {
+    for (auto& [b, desc] : binds) {
+        SceneBinder binder(*this, *scene_, scope, *desc, where + ", node '" + b->node().path() + "'");
+        b->Bind(binder);
+        binder.CheckAllUsed();
+    }
+}
+
+SceneNode* World::Instantiate(const NodeTemplate& tmpl, const Vec3& position) {
+    std::vector<std::pair<Behaviour*, const BehaviourDesc*>> binds;
+    std::vector<SceneNode*> created;
+    SceneNode* root = Build(tmpl.root, nullptr, &binds, &created);
+    root->name = tmpl.name;
+    root->localPosition = position;
+    root->localRotation = tmpl.root.rotation;
+    if (scene_) {
+        // Templates were checked when the scene loaded, so binding cannot fail here.
+        BindAll(binds, root, scene_->file + ", template '" + tmpl.name + "'");
+    }
+    for (auto& [b, desc] : binds) b->Awake();
+    return root;
+}
+
+void World::Destroy(SceneNode* node, float delay) {
+    if (!node || node->destroyPending_) return;
+    if (delay > 0) {
+        delayed_.push_back({node, time_.gameTime() + static_cast<double>(delay)});
+        return;
+    }
+    std::vector<SceneNode*> stack{node};
+    while (!stack.empty()) {
+        SceneNode* n = stack.back();
+        stack.pop_back();
+        n->destroyPending_ = true;
+        for (SceneNode* c : n->children_) stack.push_back(c);
+    }
+    anyDestroyPending_ = true;
+}
+
+void World::DontDestroyOnLoad(SceneNode* node) {
+    while (node && node->parent_) node = node->parent_;
+    if (node) node->persistent_ = true;
+}
+
+void World::StartRoutine(Behaviour& owner, FrameRoutine routine) {
+    FrameRoutine::Handle h = routine.Release();
+    if (!h) return;
+    h.promise().world = this;
+    h.resume();   // the first step runs inside the caller
+    if (h.done()) {
+        h.destroy();
+        return;
+    }
+    routines_.push_back({h, &owner});
+}
+
+void World::Step(double realDelta) {
+    // 2. Time.
+    time_.Advance(realDelta);
+    // 3. Physics.
+    physics_.Step(*this);
+    // 4. First frames, in creation order.
+    size_t count = behaviours_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && !b->started_ && !b->node_->destroyPending_ && b->node_->activeInHierarchy()) {
+            b->started_ = true;
+            b->Start();
+        }
+    }
+    // 5. Per-frame steps.
+    count = behaviours_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && !b->node_->destroyPending_ && b->node_->activeInHierarchy()) b->Update();
+    }
+    // 6. Routines.
+    RunRoutines();
+    // 7. Destruction.
+    DestroyPending();
+    // 8. Scene load.
+    if (pendingScene_ >= 0) {
+        int index = pendingScene_;
+        pendingScene_ = -1;
+        DoLoadScene(index);
+    }
+    retiredScenes_.clear();
+}
+
+void World::RunRoutines() {
+    long frame = time_.frameCount();
+    double now = time_.gameTime();
+    size_t count = routines_.size();
+    for (size_t i = 0; i < count; ++i) {
+        RoutineSlot& slot = routines_[i];
+        if (!slot.handle) continue;
+        Behaviour* owner = slot.owner.get();
+        if (!owner || owner->node_->destroyPending_) continue;   // ends with the node, below
+        auto& w = slot.handle.promise().wait;
+        if (w.frame >= frame) continue;
+        bool ready = false;
+        switch (w.kind) {
+            case RoutineWait::None:
+            case RoutineWait::Frame: ready = true; break;
+            case RoutineWait::Seconds: ready = now >= w.until; break;
+            case RoutineWait::Condition: ready = w.condition(); break;
+        }
+        if (!ready) continue;
+        FrameRoutine::Handle h = slot.handle;
+        h.promise().wait.condition = nullptr;
+        h.resume();
+        // The vector may have grown while the routine ran.
+        if (h.done()) {
+            h.destroy();
+            routines_[i].handle = {};
+        }
+    }
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineSlot& s) {
+                        if (!s.handle) return true;
+                        Behaviour* o = s.owner.get();
+                        if (!o) {
+                            s.handle.destroy();
+                            return true;
+                        }
+                        return false;
+                    }),
+                    routines_.end());
+}
+
+void World::DestroyPending() {
+    double now = time_.gameTime();
+    for (auto& d : delayed_)
+        if (now >= d.due)
+            if (SceneNode* n = d.node.get()) Destroy(n, 0);
+    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
+                                  [now](const DelayedDestroy& d) { return !d.node || now >= d.due; }),
+                   delayed_.end());
+    if (!anyDestroyPending_) return;
+    anyDestroyPending_ = false;
+    // Routines of behaviours on dying nodes end first.
+    for (auto& r : routines_) {
+        Behaviour* o = r.owner.get();
+        if (r.handle && (!o || o->node_->destroyPending_)) {
+            r.handle.destroy();
+            r.handle = {};
+        }
+    }
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineSlot& s) { return !s.handle; }),
+                    routines_.end());
+    for (auto& b : behaviours_)
+        if (b->node_->destroyPending_) b = nullptr;
+    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    for (auto& n : nodes_) {
+        if (!n->destroyPending_) continue;
+        if (n->parent_ && !n->parent_->destroyPending_) {
+            auto& sib = n->parent_->children_;
+            sib.erase(std::remove(sib.begin(), sib.end(), n.get()), sib.end());
+        }
+    }
+    // Delete children before parents (children were created later).
+    for (size_t i = nodes_.size(); i-- > 0;)
+        if (nodes_[i]->destroyPending_) nodes_[i].reset();
+    nodes_.erase(std::remove(nodes_.begin(), nodes_.end(), nullptr), nodes_.end());
+}
+
+bool World::LoadSceneNow(int index, std::string* error) {
+    try {
+        DoLoadScene(index);
+    } catch (const SceneError& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+    if (!app_.fatalError.empty()) {
+        if (error) *error = app_.fatalError;
+        return false;
+    }
+    return true;
+}
+
+void World::DoLoadScene(int index) {
+    if (index < 0 || index >= static_cast<int>(sceneFiles_.size())) {
+        app_.fatalError = "there is no scene with index " + std::to_string(index);
+        Log::Error(app_.fatalError);
+        return;
+    }
+    std::string error;
+    auto data = SceneLoader::ParseFile(assets_.Path(sceneFiles_[static_cast<size_t>(index)]), assets_, registry_, &error);
+    if (!data) {
+        app_.fatalError = error;
+        Log::Error(error);
+        return;
+    }
+    // The old scene ends: every node not marked to survive, with its behaviours and routines.
+    for (auto& n : nodes_) {
+        SceneNode* root = n.get();
+        while (root->parent_) root = root->parent_;
+        if (!root->persistent_) n->destroyPending_ = true;
+    }
+    anyDestroyPending_ = true;
+    delayed_.clear();
+    DestroyPending();
+    physics_.Clear();
+    if (scene_) retiredScenes_.push_back(std::move(scene_));
+    scene_ = std::move(data);
+    activeScene_ = index;
+
+    std::vector<std::pair<Behaviour*, const BehaviourDesc*>> binds;
+    std::vector<SceneNode*> created;
+    size_t firstNode = nodes_.size();
+    try {
+        for (auto& r : scene_->roots) Build(r, nullptr, &binds, &created);
+        BindAll(binds, nullptr, scene_->file);
+        ValidateTemplates();
+    } catch (const SceneError& e) {
+        // Nothing of a half-built scene is kept.
+        for (size_t i = firstNode; i < nodes_.size(); ++i) nodes_[i]->destroyPending_ = true;
+        anyDestroyPending_ = true;
+        DestroyPending();
+        throw SceneError(std::string(e.what()).find(scene_->file) == 0 ? e.what() : scene_->file + ": " + e.what());
+    }
+    for (auto& [b, desc] : binds) b->Awake();
+}
+
+void World::ValidateTemplates() {
+    // Build each template once out of sight and bind it, so a bad template fails the load
+    // instead of the first clone.
+    for (auto& t : scene_->templates) {
+        std::vector<std::pair<Behaviour*, const BehaviourDesc*>> binds;
+        std::vector<SceneNode*> created;
+        size_t firstNode = nodes_.size();
+        bool failed = false;
+        std::string message;
+        try {
+            SceneNode* root = Build(t->root, nullptr, &binds, &created);
+            BindAll(binds, root, scene_->file + ", template '" + t->name + "'");
+        } catch (const SceneError& e) {
+            failed = true;
+            message = e.what();
+        }
+        for (size_t i = firstNode; i < nodes_.size(); ++i) nodes_[i]->destroyPending_ = true;
+        anyDestroyPending_ = true;
+        DestroyPending();
+        if (failed) throw SceneError(message);
+    }
+}
+
+std::vector<SceneNode*> World::FindNodes(const std::string& path, bool activeOnly) const {
+    auto parts = SplitPath(path);
+    std::vector<SceneNode*> out;
+    for (auto& n : nodes_) {
+        if (n->destroyPending_) continue;
+        if (activeOnly && !n->activeInHierarchy()) continue;
+        if (PathMatches(n.get(), parts)) out.push_back(n.get());
+    }
+    return out;
+}
+
+void World::NotifyApplicationPause(bool paused) {
+    std::vector<Handle<Behaviour>> targets;
+    for (Behaviour* b : behaviours_)
+        if (b && !b->node_->destroyPending_ && b->node_->activeInHierarchy()) targets.emplace_back(b);
+    for (auto& h : targets)
+        if (Behaviour* b = h.get()) b->OnApplicationPause(paused);
+}
+
+void World::AdvanceAudio(float realDelta) {
+    for (auto& n : nodes_)
+        for (auto& a : n->audio) a.Advance(realDelta);
+}
+
+void World::BuildDrawList(DrawList& out) const {
+    out.items.clear();
+    for (auto& n : nodes_) {
+        if (n->destroyPending_ || !n->activeInHierarchy()) continue;
+        bool hasSprite = n->sprite && n->sprite->enabled && n->sprite->sprite;
+        bool hasText = n->text && n->text->enabled && !n->text->text.empty();
+        if (!hasSprite && !hasText) continue;
+        Vec3 pos = n->worldPosition();
+        float rot = n->worldRotation();
+        Vec2 scale = n->worldScale();
+        if (hasSprite) {
+            DrawItem it;
+            it.sprite = n->sprite->sprite.get();
+            it.position = pos;
+            it.rotation = rot;
+            it.scale = scale;
+            it.color = n->sprite->color;
+            it.flipX = n->sprite->flipX;
+            it.flipY = n->sprite->flipY;
+            it.order = n->sprite->order;
+            it.seq = n->id() * 2;
+            out.items.push_back(it);
+        }
+        if (hasText) {
+            DrawItem it;
+            it.text = &*n->text;
+            it.position = pos;
+            it.rotation = rot;
+            it.scale = scale;
+            it.color = n->text->color;
+            it.order = n->text->order;
+            it.seq = n->id() * 2 + 1;
+            out.items.push_back(it);
+        }
+    }
+    std::stable_sort(out.items.begin(), out.items.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.position.z != b.position.z) return a.position.z > b.position.z;
+        return a.seq < b.seq;
+    });
+}
+
+}  // namespace platform

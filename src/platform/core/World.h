@@ -1,0 +1,149 @@
+#pragma once
+// World: the running game. Owns the nodes of the loaded scene (and the survivors of earlier
+// scenes), runs the frame in the agreed order and loads scenes.
+//
+//   platform::AssetCatalog assets(dir);
+//   platform::World world(assets, registry);
+//   world.SetSceneList({"scenes/home.json", "scenes/race.json"});
+//   world.LoadSceneNow(0, &error);
+//   for (;;) { /* backend fills world.input() */ world.Step(1.0 / 60); }
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/FrameRoutine.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneNode.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/AssetCatalog.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DrawList.h"
+#include "platform/scene/SceneData.h"
+
+namespace platform {
+
+class BehaviourRegistry;
+
+// Requests behaviours make of the application.
+struct AppState {
+    int targetFrameRate = 60;
+    bool keepScreenOn = false;
+    bool quitRequested = false;
+    std::string fatalError;    // set when a scene load failed during play
+};
+
+class World {
+public:
+    World(AssetCatalog& assets, const BehaviourRegistry& registry);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // One frame after the backend has filled input(): time, physics, start, update, routines,
+    // destruction, scene load.
+    void Step(double realDelta);
+
+    Time& time() { return time_; }
+    Random& random() { return random_; }
+    InputState& input() { return input_; }
+    Camera& camera() { return camera_; }
+    Physics& physics() { return physics_; }
+    AppState& app() { return app_; }
+    AssetCatalog& assets() { return assets_; }
+
+    // Nodes made by code: a plain node (optionally under a parent) and a behaviour on it.
+    SceneNode* CreateNode(const std::string& name, SceneNode* parent = nullptr);
+    template <class T>
+    T* AddBehaviour(SceneNode* node) {
+        auto b = std::make_unique<T>();
+        T* raw = b.get();
+        Attach(node, std::move(b), "");
+        raw->Awake();
+        return raw;
+    }
+    // Clones a template as a scene root at a world position with the template's own rotation;
+    // its behaviours' creation steps run before this returns.
+    SceneNode* Instantiate(const NodeTemplate& tmpl, const Vec3& position);
+    // Destroys the node (and its children) at the end of this frame, or after a delay in seconds
+    // of scaled game time.
+    void Destroy(SceneNode* node, float delay = 0);
+    // Keeps a root node (and its children) when another scene loads.
+    void DontDestroyOnLoad(SceneNode* node);
+
+    void SetSceneList(std::vector<std::string> files) { sceneFiles_ = std::move(files); }
+    // Loads the scene at the end of this frame.
+    void LoadScene(int index) { pendingScene_ = index; }
+    // Loads the scene at once (start-up, tests); false and a message on failure.
+    bool LoadSceneNow(int index, std::string* error);
+    int activeSceneIndex() const { return activeScene_; }
+    const SceneData* sceneData() const { return scene_.get(); }
+
+    // Every node whose path ends with the given name or "a/b" path.
+    std::vector<SceneNode*> FindNodes(const std::string& path, bool activeOnly) const;
+    template <class T>
+    T* FindBehaviour() const {
+        for (auto& n : nodes_)
+            if (!n->destroyPending_)
+                if (auto* t = n->GetBehaviour<T>()) return t;
+        return nullptr;
+    }
+    // All live nodes in creation order.
+    const std::vector<std::unique_ptr<SceneNode>>& nodes() const { return nodes_; }
+
+    // Used by Behaviour::StartRoutine.
+    void StartRoutine(Behaviour& owner, FrameRoutine routine);
+    size_t routineCount() const { return routines_.size(); }
+
+    // Tells every behaviour on an active node that the application paused or resumed.
+    void NotifyApplicationPause(bool paused);
+
+    // Moves every audio source on by the frame's real time (the backend mirrors them after).
+    void AdvanceAudio(float realDelta);
+    // Collects what this frame draws.
+    void BuildDrawList(DrawList& out) const;
+
+private:
+    struct RoutineSlot {
+        FrameRoutine::Handle handle;
+        Handle<Behaviour> owner;
+    };
+    void Attach(SceneNode* node, std::unique_ptr<Behaviour> b, const std::string& typeName);
+    SceneNode* Build(const NodeDesc& desc, SceneNode* parent, std::vector<std::pair<Behaviour*, const BehaviourDesc*>>* binds,
+                     std::vector<SceneNode*>* created);
+    void BindAll(const std::vector<std::pair<Behaviour*, const BehaviourDesc*>>& binds, SceneNode* scope,
+                 const std::string& where);
+    void RunRoutines();
+    void DestroyPending();
+    void DestroyNow(SceneNode* node);
+    void DoLoadScene(int index);
+    void ValidateTemplates();
+
+    AssetCatalog& assets_;
+    const BehaviourRegistry& registry_;
+    Time time_;
+    Random random_;
+    InputState input_;
+    Camera camera_;
+    Physics physics_;
+    AppState app_;
+
+    std::vector<std::unique_ptr<SceneNode>> nodes_;
+    std::vector<Behaviour*> behaviours_;      // creation order
+    std::vector<RoutineSlot> routines_;       // start order
+    struct DelayedDestroy { Handle<SceneNode> node; double due; };
+    std::vector<DelayedDestroy> delayed_;
+    bool anyDestroyPending_ = false;
+    uint64_t nextId_ = 1;
+
+    std::vector<std::string> sceneFiles_;
+    std::unique_ptr<SceneData> scene_;
+    std::vector<std::unique_ptr<SceneData>> retiredScenes_;   // templates kept alive for survivors' handles this frame
+    int activeScene_ = -1;
+    int pendingScene_ = -1;
+};
+
+}  // namespace platform

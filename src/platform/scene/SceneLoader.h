@@ -1,0 +1,25 @@
+#pragma once
+// Reads a scene file (format: SceneFormat.md beside this header) into SceneData. Sprites and
+// clips are looked up in the asset catalog, behaviour types in the registry; every problem is
+// reported with the file and node it concerns.
+#include <memory>
+#include <string>
+
+#include "platform/scene/SceneData.h"
+
+namespace platform {
+
+class AssetCatalog;
+class BehaviourRegistry;
+
+class SceneLoader {
+public:
+    // nullptr and a message when the file cannot be read or is not a valid scene.
+    static std::unique_ptr<SceneData> ParseFile(const std::string& path, AssetCatalog& assets,
+                                                const BehaviourRegistry& registry, std::string* error);
+    static std::unique_ptr<SceneData> ParseText(const std::string& text, const std::string& fileName,
+                                                AssetCatalog& assets, const BehaviourRegistry& registry,
+                                                std::string* error);
+};
+
+}  // namespace platform

@@ -1,0 +1,90 @@
+#include "platform/services/Config.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/services/Services.h"
+
+namespace platform {
+
+PrefsStore* Services::prefs = nullptr;
+HttpClient* Services::http = nullptr;
+UrlOpener* Services::urls = nullptr;
+AdService* Services::ads = nullptr;
+RewardedVideoService* Services::rewarded = nullptr;
+Config* Services::config = nullptr;
+
+struct Config::Impl {
+    nlohmann::json root = nlohmann::json::object();
+    const nlohmann::json* Find(const std::string& path) const {
+        const nlohmann::json* cur = &root;
+        size_t start = 0;
+        while (true) {
+            size_t dot = path.find('.', start);
+            std::string key = path.substr(start, dot - start);
+            if (!cur->is_object() || !cur->contains(key)) return nullptr;
+            cur = &(*cur)[key];
+            if (dot == std::string::npos) return cur;
+            start = dot + 1;
+        }
+    }
+};
+
+Config::Config() : impl_(std::make_unique<Impl>()) {}
+Config::~Config() = default;
+
+namespace {
+void MergeInto(nlohmann::json& dst, const nlohmann::json& src) {
+    for (auto it = src.begin(); it != src.end(); ++it) {
+        if (it.value().is_object() && dst.contains(it.key()) && dst[it.key()].is_object())
+            MergeInto(dst[it.key()], it.value());
+        else
+            dst[it.key()] = it.value();
+    }
+}
+}  // namespace
+
+bool Config::Merge(const std::string& text, const std::string& source, std::string* error) {
+    auto doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        if (error) *error = source + ": not a JSON object of settings (check its syntax)";
+        return false;
+    }
+    MergeInto(impl_->root, doc);
+    return true;
+}
+
+bool Config::Load(const std::string& shipped, const std::string& override, std::string* error) {
+    for (const std::string* p : {&shipped, &override}) {
+        if (p->empty()) continue;
+        std::ifstream in(*p);
+        if (!in) {
+            if (error) *error = *p + ": cannot open the configuration file";
+            return false;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        if (!Merge(ss.str(), *p, error)) return false;
+    }
+    return true;
+}
+
+bool Config::Has(const std::string& path) const { return impl_->Find(path) != nullptr; }
+
+std::string Config::GetString(const std::string& path, const std::string& fallback) const {
+    auto* v = impl_->Find(path);
+    return v && v->is_string() ? v->get<std::string>() : fallback;
+}
+
+double Config::GetNumber(const std::string& path, double fallback) const {
+    auto* v = impl_->Find(path);
+    return v && v->is_number() ? v->get<double>() : fallback;
+}
+
+bool Config::GetBool(const std::string& path, bool fallback) const {
+    auto* v = impl_->Find(path);
+    return v && v->is_boolean() ? v->get<bool>() : fallback;
+}
+
+}  // namespace platform

@@ -1,0 +1,13 @@
+#include "race/RaceModule.h"
+
+#include "platform/core/DriverHooks.h"
+#include "platform/scene/BehaviourRegistry.h"
+
+namespace rb {
+
+void RegisterRaceModule(platform::BehaviourRegistry& registry, platform::DriverHooks& hooks) {
+    (void)registry;
+    (void)hooks;
+}
+
+}  // namespace rb
