@@ -208,4 +208,14 @@ bool DecodeImage(std::span<const std::uint8_t> bytes, DecodedImage* out, std::st
     return ok;
 }
 
+bool DecodeImageInto(std::span<const std::uint8_t> bytes, Texture& texture, std::string* error, int maxSide) {
+    DecodedImage image;
+    if (!DecodeImage(bytes, &image, error, maxSide)) return false;
+    texture.width = image.width;
+    texture.height = image.height;
+    texture.rgba = std::move(image.rgba);
+    ++texture.version;
+    return true;
+}
+
 }  // namespace platform

@@ -4,7 +4,7 @@
 //   platform::DecodedImage image;
 //   std::string error;
 //   if (!platform::DecodeImage(bytes, &image, &error)) log(error);   // never crashes on bad data
-//   else texture.Upload(image.width, image.height, image.rgba);
+//   platform::DecodeImageInto(bytes, *texture, &error);               // or straight into a texture
 //
 // The format is told by the first bytes, not by a URL or a header. An image wider or taller
 // than maxSide is refused from its header, before any pixel is decoded.
@@ -14,6 +14,8 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include "platform/render/Texture.h"
 
 namespace platform {
 
@@ -34,5 +36,10 @@ ImageFormat SniffImageFormat(std::span<const std::uint8_t> bytes);
 // or oversize image; *out is then left empty.
 bool DecodeImage(std::span<const std::uint8_t> bytes, DecodedImage* out, std::string* error,
                  int maxSide = kMaxDecodedImageSide);
+
+// Decodes bytes into an existing texture: its size and pixels become the image's and its version
+// is bumped so the renderer uploads it again. On failure the texture is left as it was.
+bool DecodeImageInto(std::span<const std::uint8_t> bytes, Texture& texture, std::string* error,
+                     int maxSide = kMaxDecodedImageSide);
 
 }  // namespace platform

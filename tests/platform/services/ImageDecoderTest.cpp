@@ -252,4 +252,21 @@ TEST(ImageDecoder, OversizeImagesAreRefusedFromTheHeader) {
     EXPECT_EQ(wide.rgba.size(), 4096u * 4);
 }
 
+// A slot texture made at its own size takes the image's size; a failed decode leaves it alone.
+TEST(ImageDecoder, DecodeIntoTextureTakesTheImageSize) {
+    platform::Texture texture;
+    texture.width = texture.height = 192;
+    texture.rgba.assign(192 * 192 * 4, 0);
+    std::string error;
+    EXPECT_FALSE(platform::DecodeImageInto(Bytes{1, 2, 3}, texture, &error));
+    EXPECT_EQ(texture.width, 192);
+    EXPECT_EQ(texture.version, 0u);
+    ASSERT_TRUE(platform::DecodeImageInto(EncodePng(3, 2, PNG_COLOR_TYPE_RGBA, 8, PNG_INTERLACE_NONE, RowsOf(kRgba, 3, 4)),
+                                          texture, &error)) << error;
+    EXPECT_EQ(texture.width, 3);
+    EXPECT_EQ(texture.height, 2);
+    EXPECT_EQ(texture.rgba, kRgba);
+    EXPECT_EQ(texture.version, 1u);
+}
+
 }  // namespace
