@@ -1,0 +1,141 @@
+#pragma once
+// GameController: runs the race scene. Holds the scene's references, the per-run counters, and
+// drives the scene from its per-frame step: back key, buttons, road, traffic, low-petrol warning
+// and the video button. The operations are implemented by topic in the GameController*.cpp files.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioRef.h"
+#include "platform/core/Behaviour.h"
+#include "platform/scene/FieldBinder.h"
+#include "state/RoundParams.h"
+
+namespace rb {
+
+// The lane-change choice: (shift or distance, lowest allowed x, highest allowed x).
+struct LaneChoice {
+    float shift;
+    float lowest;
+    float highest;
+};
+
+// The rewarded-video service's result for a shown video.
+enum class ShowResult { Finished, Skipped, Failed };
+
+class GameController : public platform::Behaviour {
+public:
+    // Road-map pieces and transitions.
+    platform::NodeRef one1, one2, two1, two2, three1, three2, four1, four2;
+    platform::NodeRef one2two, two2three, three2four, four2one;
+    // Pause and game-over layer.
+    platform::NodeRef pauseLayer, pauseBg, pauseText, gameoverText, scoreObj, scoreText, bestText, totalCoinText,
+        saveMeCoinText;
+    platform::NodeRef continueBt, exitBt, againBt, saveMeBt, addCoinBt;
+    platform::NodeRef player;
+    std::vector<platform::TemplateRef> enemys;
+    // Progress bar, head-up time text, round banner, bonus flight.
+    platform::NodeRef miniPath, miniCar, flagAbove, flagBottom;
+    platform::NodeRef timeText;
+    platform::TemplateRef passRoundText;
+    platform::NodeRef superman, supermanText;
+    // Toast notice.
+    platform::NodeRef noticeObj, noticeBorder, noticeText;
+    // Promotion icons.
+    platform::NodeRef promotionAdsLabel, promotionComponents, icon1Bt, icon2Bt, icon3Bt, icon1, icon2, icon3;
+    // Rate-us dialog.
+    platform::NodeRef rateUsDialog, ratingThanksText, star1, star2, star3, star4, star5, ratingCloseBt, ratingCloseBtText;
+    platform::SpriteRef doneTextSprite, laterTextSprite, starRatedSprite, starNoRateSprite;
+    // Rewarded-video coin layer.
+    platform::NodeRef rewardLayer, rewardVideoBt, rewardFbInviteBt, rewardCloseBt, rewardVideoIcon, rewardCoinLayer,
+        rewardWaitingText, rewardNoticeObj, rewardNoticeBorder, rewardNoticeText;
+
+    static constexpr float PASS_ROUND_Y = -1.81f;
+    static const platform::Color REWARD_ACTIVE_BT_COLOR;
+    static const platform::Color REWARD_DEACTIVE_BT_COLOR;
+
+    void Bind(platform::FieldBinder& b) override;
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
+
+    // Called by the player car.
+    void BoomPlayer();
+    void GameOver();
+    // Called by lane-changing traffic.
+    LaneChoice TargetDistanceMove(float x);
+    LaneChoice DistanceAndRange(float x);
+    // The rewarded-video service's result handler.
+    void HandleShowResult(ShowResult result);
+
+    // Read by the trace and tests.
+    int stage = 0;
+    bool changedStage = false;
+    platform::NodeRef maphead, maptail;
+    platform::NodeRef lastEnemy;
+    platform::NodeRef selectedObj;
+    const std::array<RoundParams, 4>* roundList = nullptr;
+    RoundParams roundParams;
+    int normalNum = 0, mediumAndHardNum = 0, numNeedToPetrol = 0;
+    int saveMeCount = 0;
+
+    // Layout, road and traffic steps (also called directly by tests).
+    void UpdateUIForAllResolution();
+    void MapUpdate();
+    void MoveToRound1();
+    void MoveToRound2();
+    void MoveToRound3();
+    void MoveToRound4();
+    void SwapHeadTail();
+    void UpdateMiniCar();
+    platform::FrameRoutine SupermanFly(float overTime);
+    void AnnounceLowPetrol();
+    void GenEnemy();
+    int RandomEnemy();
+
+    // Pause, game over and save-me.
+    void OnBackClick();
+    void ShowPauseLayer(bool isPause);
+    void OnContinueClick();
+    void OnExitClick();
+    void OnAgainClick();
+    void OnSaveMeClick();
+    int SaveMePrice() const;
+    // Button input.
+    void CheckBtClick();
+    // Rate-us dialog (race twin) and toast.
+    void RatingDialogActive();
+    void OnRatingCloseBtClick();
+    void OnRatingStar1Click();
+    void OnRatingStar2Click();
+    void OnRatingStar3Click();
+    void OnRatingStar4Click();
+    void OnRatingStar5Click();
+    platform::FrameRoutine GotoRateSched(float overTime);
+    void ToastFailed(const std::string& message);
+    // Rewarded-video coin offer.
+    void UpdateVideoRewardBt();
+    void ShowRewardLayer(bool visible);
+    void OnAddCoinClick();
+    void OnRewardCloseBtClick();
+    void OnRewardVideoBtClick();
+    void OnAddCoinInviteClick();
+    void ToastSuccessReward(const std::string& message);
+    void ToastFailedReward(const std::string& message);
+    // Promotion icons.
+    void OnPromotionIcon1Click();
+    void OnPromotionIcon2Click();
+    void OnPromotionIcon3Click();
+
+    // Rest positions of the buttons.
+    platform::Vec3 continuePos, exitPos, againPos, saveMePos, addCoinPos, icon1BtPos, icon2BtPos, icon3BtPos,
+        ratingClosePos, rewardVideoPos, rewardFbInvitePos, rewardClosePos;
+    // The controller's six sounds, in the node's order.
+    platform::AudioRef boomSound, petrolLowSound, passRoundSound, gameoverSound, clickSound, supermanSound;
+
+private:
+    void OnRatingStarClick(int n);
+};
+
+}  // namespace rb
