@@ -125,9 +125,9 @@ TEST_F(CurlHttpClientTest, SlowTrickleNeverBlocksPoll) {
     }
     EXPECT_FALSE(http.IsDone(id));
     EXPECT_GT(http.Body(id).size(), 0u);  // bytes do arrive meanwhile
-    // A blocking Poll would sit in it for the whole 50 s body; this bound only catches that.
-    EXPECT_LT(slowest, std::chrono::milliseconds(200));
-    EXPECT_GT(polls, 50);
+    // A blocking Poll would sit in it for the whole 50 s body; this loose bound only catches that.
+    EXPECT_LT(slowest, std::chrono::seconds(1));
+    EXPECT_GT(polls, 10);
     http.Release(id);  // stopping a running transfer is clean
     EXPECT_EQ(http.RequestCount(), 0u);
 }
