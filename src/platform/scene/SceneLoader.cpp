@@ -191,11 +191,28 @@ NodeDesc ParseNode(const Ctx& c, const json& v, const std::string& parentPath) {
     return d;
 }
 
+void ReadNodesAndTemplates(const Ctx& c, const json& doc, SceneData& data) {
+    if (doc.contains("nodes")) {
+        if (!doc["nodes"].is_array()) Fail(c, "top level", "'nodes' must be a list");
+        for (auto& n : doc["nodes"]) data.roots.push_back(ParseNode(c, n, ""));
+    }
+    if (doc.contains("templates")) {
+        if (!doc["templates"].is_array()) Fail(c, "top level", "'templates' must be a list");
+        for (auto& t : doc["templates"]) {
+            auto tmpl = std::make_unique<NodeTemplate>();
+            tmpl->root = ParseNode(c, t, "");
+            tmpl->name = tmpl->root.name;
+            if (data.FindTemplate(tmpl->name)) Fail(c, "template '" + tmpl->name + "'", "two templates share this name");
+            data.templates.push_back(std::move(tmpl));
+        }
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<SceneData> SceneLoader::ParseText(const std::string& text, const std::string& fileName,
                                                   AssetCatalog& assets, const BehaviourRegistry& registry,
-                                                  std::string* error) {
+                                                  std::string* error, const std::string& baseDir) {
     Ctx c{fileName, assets, registry};
     json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
@@ -204,21 +221,28 @@ std::unique_ptr<SceneData> SceneLoader::ParseText(const std::string& text, const
     }
     try {
         if (!doc.is_object()) Fail(c, "top level", "a scene file must be a JSON object");
-        CheckKeys(c, "top level", doc, {"name", "nodes", "templates", "comment"});
+        CheckKeys(c, "top level", doc, {"name", "nodes", "templates", "include", "comment"});
         auto data = std::make_unique<SceneData>();
         data->file = fileName;
-        if (doc.contains("nodes")) {
-            if (!doc["nodes"].is_array()) Fail(c, "top level", "'nodes' must be a list");
-            for (auto& n : doc["nodes"]) data->roots.push_back(ParseNode(c, n, ""));
-        }
-        if (doc.contains("templates")) {
-            if (!doc["templates"].is_array()) Fail(c, "top level", "'templates' must be a list");
-            for (auto& t : doc["templates"]) {
-                auto tmpl = std::make_unique<NodeTemplate>();
-                tmpl->root = ParseNode(c, t, "");
-                tmpl->name = tmpl->root.name;
-                if (data->FindTemplate(tmpl->name)) Fail(c, "template '" + tmpl->name + "'", "two templates share this name");
-                data->templates.push_back(std::move(tmpl));
+        ReadNodesAndTemplates(c, doc, *data);
+        if (doc.contains("include")) {
+            if (!doc["include"].is_array()) Fail(c, "top level", "'include' must be a list of file names");
+            for (auto& inc : doc["include"]) {
+                if (!inc.is_string()) Fail(c, "top level", "'include' must be a list of file names");
+                std::string name = inc.get<std::string>();
+                // Parts live beside the scene file; no absolute paths or climbing out of the folder.
+                if (name.empty() || name[0] == '/' || name.find("..") != std::string::npos)
+                    Fail(c, "include", "'" + name + "' must be a file name inside the scenes folder");
+                std::string path = baseDir.empty() ? name : baseDir + "/" + name;
+                std::ifstream in(path, std::ios::binary);
+                if (!in) Fail(c, "include", "cannot open the scene part " + path);
+                std::stringstream ss;
+                ss << in.rdbuf();
+                json part = json::parse(ss.str(), nullptr, false);
+                Ctx pc{name, assets, registry};
+                if (part.is_discarded() || !part.is_object()) Fail(pc, "top level", "not a JSON object (check for a missing comma or bracket)");
+                CheckKeys(pc, "top level", part, {"nodes", "templates", "comment"});
+                ReadNodesAndTemplates(pc, part, *data);
             }
         }
         return data;
@@ -240,7 +264,7 @@ std::unique_ptr<SceneData> SceneLoader::ParseFile(const std::string& path, Asset
     std::string name = path;
     size_t slash = name.find_last_of('/');
     if (slash != std::string::npos) name = name.substr(slash + 1);
-    return ParseText(ss.str(), name, assets, registry, error);
+    return ParseText(ss.str(), name, assets, registry, error, slash == std::string::npos ? "" : path.substr(0, slash));
 }
 
 std::unique_ptr<Behaviour> BehaviourRegistry::Create(const std::string& name) const {

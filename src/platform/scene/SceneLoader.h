@@ -19,7 +19,7 @@ public:
                                                 const BehaviourRegistry& registry, std::string* error);
     static std::unique_ptr<SceneData> ParseText(const std::string& text, const std::string& fileName,
                                                 AssetCatalog& assets, const BehaviourRegistry& registry,
-                                                std::string* error);
+                                                std::string* error, const std::string& baseDir = {});
 };
 
 }  // namespace platform
