@@ -1,1 +1,17 @@
-int main(){}
+// Test helper: flushes a preferences store in a loop, alternating between two states, until it
+// is killed. Usage: prefs_flush_child FILE
+#include <string>
+
+#include "platform/services/PrefsStore.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) return 2;
+    platform::FilePrefsStore store(argv[1]);
+    for (long i = 0;; ++i) {
+        bool odd = i % 2 != 0;
+        store.SetInt("adjflakjdfadfjs.coin", odd ? 2 : 1);
+        // A long text makes each write take a while, so kills land mid-write too.
+        store.SetString("adjflakjdfadfjs.FB", std::string(odd ? 20000 : 30000, odd ? 'b' : 'a'));
+        store.Flush();
+    }
+}
