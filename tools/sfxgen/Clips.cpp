@@ -374,8 +374,10 @@ Buffer renderTruckEngine() {
     Noise n(0xD1E5), m(0xD1E6);
     Svf tone, knock, rumble;
     const double f0 = 24.0;
+    // Start half a firing cycle in, so the loop point falls between two knocks, where it is quiet.
+    const double start = 0.5 / f0;
     for (std::size_t i = 0; i < b.size(); ++i) {
-        double t = i * kDt;
+        double t = start + i * kDt;
         double hz = f0 * (1.0 + 0.004 * wobble.sine(2.0));
         double phase = std::fmod(f0 * t, 1.0);
         float burst = static_cast<float>(std::exp(-phase / 0.08));

@@ -1,0 +1,108 @@
+// Checks the generated sound clips the way a player would notice faults: a clip is missing,
+// silent, clipped, clicks at its loop point, or the start jingle no longer fits its 4-second slot.
+#include "Clips.h"
+#include "Wav.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace {
+
+const std::set<std::string> kGameClips = {
+    "count1", "count2", "engine_loop", "petrol_pickup", "impact", "brake", "start_jingle",
+    "boom", "petrol_low", "pass_round", "gameover", "click", "superman", "truck_engine"};
+
+const std::set<std::string> kLoops = {"engine_loop", "truck_engine"};
+
+TEST(SoundClips, TableHoldsExactlyTheGameClipsWithTheirLoopFlags) {
+    std::set<std::string> names;
+    for (const sfx::ClipSpec& c : sfx::clipTable()) {
+        names.emplace(c.name);
+        EXPECT_EQ(c.loop, kLoops.count(std::string(c.name)) == 1) << c.name;
+    }
+    EXPECT_EQ(names, kGameClips);
+}
+
+TEST(SoundClips, EveryClipIsAudibleUnclippedAndAsLongAsListed) {
+    for (const sfx::ClipSpec& c : sfx::clipTable()) {
+        SCOPED_TRACE(std::string(c.name));
+        sfx::Buffer b = sfx::renderClip(c);
+        ASSERT_FALSE(b.empty());
+        EXPECT_NEAR(b.size() / double(sfx::kSampleRate), c.seconds, 0.01);
+        double peakDb = 20.0 * std::log10(sfx::peakOf(b));
+        EXPECT_LT(peakDb, -2.5) << "too close to full scale";
+        EXPECT_GT(peakDb, -6.5) << "too quiet next to the other clips";
+        EXPECT_GT(20.0 * std::log10(sfx::rmsOf(b)), -30.0) << "nearly silent";
+        for (float s : b) ASSERT_TRUE(std::isfinite(s));
+    }
+}
+
+TEST(SoundClips, LoopsJoinWithoutAStep) {
+    for (const sfx::ClipSpec& c : sfx::clipTable()) {
+        if (!c.loop) continue;
+        SCOPED_TRACE(std::string(c.name));
+        sfx::Buffer b = sfx::renderClip(c);
+        // The jump from the last sample back to the first must be no larger than the clip's
+        // ordinary sample-to-sample steps.
+        double maxStep = 0.0;
+        for (std::size_t i = 1; i < b.size(); ++i) maxStep = std::max(maxStep, double(std::fabs(b[i] - b[i - 1])));
+        EXPECT_LE(std::fabs(b.front() - b.back()), maxStep * 1.05);
+        EXPECT_LT(std::fabs(b.front() - b.back()), 0.1);
+    }
+}
+
+TEST(SoundClips, OneShotsStartAndEndQuietly) {
+    for (const sfx::ClipSpec& c : sfx::clipTable()) {
+        if (c.loop) continue;
+        SCOPED_TRACE(std::string(c.name));
+        sfx::Buffer b = sfx::renderClip(c);
+        EXPECT_LT(std::fabs(b.back()), 0.01) << "ends with a click";
+        EXPECT_LT(std::fabs(b.front()), 0.05) << "starts with a click";
+    }
+}
+
+TEST(SoundClips, StartJingleLastsAboutFourSeconds) {
+    const sfx::ClipSpec* jingle = sfx::findClip("start_jingle");
+    ASSERT_NE(jingle, nullptr);
+    sfx::Buffer b = sfx::renderClip(*jingle);
+    EXPECT_NEAR(b.size() / double(sfx::kSampleRate), 4.0, 0.05);
+}
+
+TEST(SoundClips, WavFileRoundTripsAsSixteenBitMono) {
+    const sfx::ClipSpec* click = sfx::findClip("click");
+    ASSERT_NE(click, nullptr);
+    sfx::Buffer b = sfx::renderClip(*click);
+    auto path = std::filesystem::temp_directory_path() / "rb_sfx_roundtrip.wav";
+    std::string error;
+    ASSERT_TRUE(sfx::writeWav(path.string(), b, error)) << error;
+    sfx::Buffer back;
+    int rate = 0;
+    ASSERT_TRUE(sfx::readWav(path.string(), back, rate, error)) << error;
+    std::filesystem::remove(path);
+    EXPECT_EQ(rate, 44100);
+    ASSERT_EQ(back.size(), b.size());
+    for (std::size_t i = 0; i < b.size(); ++i) ASSERT_NEAR(back[i], b[i], 1.0 / 16000.0);
+}
+
+#ifdef RB_ASSET_DIR
+// The files the build generated: present, readable, and the same clips as the table.
+TEST(SoundClips, BuildWroteEveryClipFile) {
+    for (const std::string& name : kGameClips) {
+        SCOPED_TRACE(name);
+        std::string path = std::string(RB_ASSET_DIR) + "/sounds/" + name + ".wav";
+        sfx::Buffer b;
+        int rate = 0;
+        std::string error;
+        ASSERT_TRUE(sfx::readWav(path, b, rate, error)) << error << " (build the rb_assets target first)";
+        EXPECT_EQ(rate, 44100);
+        EXPECT_GT(sfx::rmsOf(b), 0.003);
+        EXPECT_LT(sfx::peakOf(b), 0.99);
+    }
+}
+#endif
+
+}  // namespace
