@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine for Road Brawl, builds it, and then plays or tests it.
+#   tools/bootstrap.sh play   install what is missing, build, start the game
+#   tools/bootstrap.sh test   install what is missing, build under the sanitizers, run every test
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+mode="${1:-play}"
+shift || true
+
+packages=(
+  build-essential cmake pkg-config git
+  libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libopenal-dev
+  libcurl4-openssl-dev ca-certificates nlohmann-json3-dev libstb-dev libpng-dev libjpeg-dev
+  librsvg2-bin fonts-dejavu-core
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+fi
+
+jobs="$(nproc)"
+case "$mode" in
+  play)
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRB_TESTS=OFF -DRB_BENCH=OFF
+    cmake --build build -j"$jobs" --target roadbrawl
+    exec ./build/src/roadbrawl "$@"
+    ;;
+  test)
+    cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DRB_SANITIZE=ON -DRB_WERROR=ON -DRB_BENCH=OFF
+    cmake --build build-test -j"$jobs"
+    cd build-test
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    ctest --output-on-failure -j"$jobs" --timeout 300 "$@"
+    ;;
+  *)
+    echo "usage: tools/bootstrap.sh play|test" >&2
+    exit 2
+    ;;
+esac
