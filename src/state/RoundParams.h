@@ -14,8 +14,8 @@ struct RoundParams {
     int mediumHardNum = 0;
     int numNeedToPetrol = 0;
 
-    RoundParams() = default;
-    RoundParams(float normalP, float mediumP, float hardP, float struckP, float petrolP, float orbP, int noralN,
+    constexpr RoundParams() = default;
+    constexpr RoundParams(float normalP, float mediumP, float hardP, float struckP, float petrolP, float orbP, int noralN,
                 int mediumN, int numNeedPtr)
         : normalPercent(normalP), mediumPercent(mediumP), hardPercent(hardP), struckPercent(struckP),
           petrolPercent(petrolP), orbPercent(orbP), normalNum(noralN), mediumHardNum(mediumN),
