@@ -397,18 +397,18 @@ const std::vector<ClipSpec>& clipTable() {
     static const std::vector<ClipSpec> table = {
         {"count1", false, 0.22, -3.0, renderCount1},
         {"count2", false, 0.7, -3.0, renderCount2},
-        {"engine_loop", true, 1.0, -4.5, renderEngineLoop},
+        {"engine_loop", true, 1.0, -6.0, renderEngineLoop},
         {"petrol_pickup", false, 0.72, -3.0, renderPetrolPickup},
         {"impact", false, 0.5, -3.0, renderImpact},
-        {"brake", false, 0.9, -4.0, renderBrake},
+        {"brake", false, 0.9, -6.0, renderBrake},
         {"start_jingle", false, 4.0, -3.0, renderStartJingle},
         {"boom", false, 1.6, -3.0, renderBoom},
-        {"petrol_low", false, 0.8, -4.0, renderPetrolLow},
+        {"petrol_low", false, 0.8, -6.0, renderPetrolLow},
         {"pass_round", false, 2.0, -3.0, renderPassRound},
         {"gameover", false, 3.0, -3.0, renderGameOver},
         {"click", false, 0.06, -4.0, renderClick},
         {"superman", false, 1.4, -3.0, renderSuperman},
-        {"truck_engine", true, 1.0, -4.5, renderTruckEngine},
+        {"truck_engine", true, 1.0, -6.0, renderTruckEngine},
     };
     return table;
 }
