@@ -1,5 +1,7 @@
 // Test helper: flushes a preferences store in a loop, alternating between two states, until it
-// is killed. Usage: prefs_flush_child FILE
+// is killed. Writes one byte to standard output after the first flush. Usage: prefs_flush_child FILE
+#include <unistd.h>
+
 #include <string>
 
 #include "platform/services/PrefsStore.h"
@@ -13,5 +15,6 @@ int main(int argc, char** argv) {
         // A long text makes each write take a while, so kills land mid-write too.
         store.SetString("adjflakjdfadfjs.FB", std::string(odd ? 20000 : 30000, odd ? 'b' : 'a'));
         store.Flush();
+        if (i == 0) (void)!::write(1, "r", 1);   // tells the test that the first store is on disk
     }
 }

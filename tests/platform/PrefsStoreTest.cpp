@@ -108,18 +108,26 @@ TEST_F(PrefsTest, AKillAtAnyInstantLeavesTheOldOrTheNewStore) {
     std::uniform_int_distribution<int> wait(0, 3000);
     int trials = 0, sawOne = 0, sawTwo = 0;
     for (; trials < 200; ++trials) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            ::dup2(ready[1], 1);
+            ::close(ready[0]);
             ::execl(PREFS_FLUSH_CHILD, PREFS_FLUSH_CHILD, file.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(500 + wait(rng)));
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the child did not start";
+        ::close(ready[0]);
+        // Kill somewhere in the following flushes, at a random instant.
+        std::this_thread::sleep_for(std::chrono::microseconds(wait(rng)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child must still have been flushing";
-        if (!fs::exists(file)) continue;   // killed before its first flush finished
         std::map<std::string, std::variant<int, std::string>> values;
         ASSERT_TRUE(FilePrefsStore::Decode(Read(file), &values)) << "trial " << trials << ": a torn store file";
         int coin = std::get<int>(values.at("adjflakjdfadfjs.coin"));
@@ -128,6 +136,5 @@ TEST_F(PrefsTest, AKillAtAnyInstantLeavesTheOldOrTheNewStore) {
             << "trial " << trials << ": a mixed state";
         (coin == 1 ? sawOne : sawTwo)++;
     }
-    EXPECT_EQ(trials, 200);
-    EXPECT_GT(sawOne + sawTwo, 150) << "most kills should find a finished store";
+    EXPECT_EQ(sawOne + sawTwo, 200);
 }
