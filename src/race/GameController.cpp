@@ -2,16 +2,179 @@
 #include "race/GameController.h"
 
 #include "platform/core/World.h"
+#include "state/GameParams.h"
 
 namespace rb {
 
 const platform::Color GameController::REWARD_ACTIVE_BT_COLOR{1.0f, 203.0f / 255.0f, 68.0f / 255.0f, 1.0f};
 const platform::Color GameController::REWARD_DEACTIVE_BT_COLOR{69.0f / 255.0f, 69.0f / 255.0f, 69.0f / 255.0f, 1.0f};
 
-void GameController::Bind(platform::FieldBinder& b) { (void)b; }
+// Stand-ins until the house-ad interstitial lands: it never shows, so there is nothing to close.
+bool GameController::PromotionInterstitialShowing() { return false; }
+void GameController::ClosePromotionInterstitial() {}
+
+void GameController::Bind(platform::FieldBinder& b) {
+    b.Node("one1", one1);
+    b.Node("one2", one2);
+    b.Node("two1", two1);
+    b.Node("two2", two2);
+    b.Node("three1", three1);
+    b.Node("three2", three2);
+    b.Node("four1", four1);
+    b.Node("four2", four2);
+    b.Node("one2two", one2two);
+    b.Node("two2three", two2three);
+    b.Node("three2four", three2four);
+    b.Node("four2one", four2one);
+
+    b.Node("pauseLayer", pauseLayer);
+    b.Node("pauseBg", pauseBg);
+    b.Node("pauseText", pauseText);
+    b.Node("gameoverText", gameoverText);
+    b.Node("scoreObj", scoreObj);
+    b.Node("scoreText", scoreText);
+    b.Node("bestText", bestText);
+    b.Node("totalCoinText", totalCoinText);
+    b.Node("saveMeCoinText", saveMeCoinText);
+    b.Node("continueBt", continueBt);
+    b.Node("exitBt", exitBt);
+    b.Node("againBt", againBt);
+    b.Node("saveMeBt", saveMeBt);
+    b.Node("addCoinBt", addCoinBt);
+
+    b.Node("player", player);
+    b.Templates("enemys", enemys);
+
+    b.Node("miniPath", miniPath);
+    b.Node("miniCar", miniCar);
+    b.Node("flagAbove", flagAbove);
+    b.Node("flagBottom", flagBottom);
+    b.Node("timeText", timeText);
+    b.Template("passRoundText", passRoundText);
+    b.Node("superman", superman);
+    b.Node("supermanText", supermanText);
+
+    b.Node("noticeObj", noticeObj);
+    b.Node("noticeBorder", noticeBorder);
+    b.Node("noticeText", noticeText);
+
+    b.Node("promotionAdsLabel", promotionAdsLabel);
+    b.Node("promotionComponents", promotionComponents);
+    b.Node("icon1Bt", icon1Bt);
+    b.Node("icon2Bt", icon2Bt);
+    b.Node("icon3Bt", icon3Bt);
+    b.Node("icon1", icon1);
+    b.Node("icon2", icon2);
+    b.Node("icon3", icon3);
+
+    b.Node("rateUsDialog", rateUsDialog);
+    b.Node("ratingThanksText", ratingThanksText);
+    b.Node("star1", star1);
+    b.Node("star2", star2);
+    b.Node("star3", star3);
+    b.Node("star4", star4);
+    b.Node("star5", star5);
+    b.Node("ratingCloseBt", ratingCloseBt);
+    b.Node("ratingCloseBtText", ratingCloseBtText);
+    b.Sprite("doneTextSprite", doneTextSprite);
+    b.Sprite("laterTextSprite", laterTextSprite);
+    b.Sprite("starRatedSprite", starRatedSprite);
+    b.Sprite("starNoRateSprite", starNoRateSprite);
+
+    b.Node("rewardLayer", rewardLayer);
+    b.Node("rewardVideoBt", rewardVideoBt);
+    b.Node("rewardFbInviteBt", rewardFbInviteBt);
+    b.Node("rewardCloseBt", rewardCloseBt);
+    b.Node("rewardVideoIcon", rewardVideoIcon);
+    b.Node("rewardCoinLayer", rewardCoinLayer);
+    b.Node("rewardWaitingText", rewardWaitingText);
+    b.Node("rewardNoticeObj", rewardNoticeObj);
+    b.Node("rewardNoticeBorder", rewardNoticeBorder);
+    b.Node("rewardNoticeText", rewardNoticeText);
+}
+
 void GameController::Awake() { world().app().targetFrameRate = 60; }
-void GameController::Start() {}
-void GameController::Update() {}
-void GameController::UpdateUIForAllResolution() {}
+
+namespace {
+platform::Vec3 RestPosition(const platform::NodeRef& bt) {
+    auto* n = bt.get();
+    return n ? n->localPosition : platform::Vec3{};
+}
+}  // namespace
+
+void GameController::Start() {
+    // The run starts on map one, one1 below one2.
+    maphead = one1;
+    maptail = one2;
+
+    UpdateUIForAllResolution();
+
+    // Rest positions after the layout, so they are the adapted ones.
+    continuePos = RestPosition(continueBt);
+    exitPos = RestPosition(exitBt);
+    againPos = RestPosition(againBt);
+    saveMePos = RestPosition(saveMeBt);
+    addCoinPos = RestPosition(addCoinBt);
+    rewardClosePos = RestPosition(rewardCloseBt);
+    rewardVideoPos = RestPosition(rewardVideoBt);
+    rewardFbInvitePos = RestPosition(rewardFbInviteBt);
+    icon1BtPos = RestPosition(icon1Bt);
+    icon2BtPos = RestPosition(icon2Bt);
+    icon3BtPos = RestPosition(icon3Bt);
+    ratingClosePos = RestPosition(ratingCloseBt);
+
+    // The controller's own sounds, in the order the node carries them.
+    boomSound = platform::TakeAudio(node(), 0);
+    petrolLowSound = platform::TakeAudio(node(), 1);
+    passRoundSound = platform::TakeAudio(node(), 2);
+    gameoverSound = platform::TakeAudio(node(), 3);
+    clickSound = platform::TakeAudio(node(), 4);
+    supermanSound = platform::TakeAudio(node(), 5);
+
+    roundList = &GameParams::round0;
+    roundParams = (*roundList)[0];
+
+    if (auto* t = ratingThanksText.get(); t && t->text)
+        t->text->text = "Thank you for your rating! We\nwill try to improve the game\nbetter.";
+}
+
+void GameController::Update() {
+    if (world().input().backDown) {
+        if (PromotionInterstitialShowing()) ClosePromotionInterstitial();
+        else OnBackClick();
+        return;
+    }
+    CheckBtClick();
+    if (!player) return;
+    MapUpdate();
+    GenEnemy();
+    AnnounceLowPetrol();
+    UpdateVideoRewardBt();
+}
+
+void GameController::UpdateUIForAllResolution() {
+    const platform::Camera& cam = world().camera();
+    float h = cam.halfHeight;
+    float W = static_cast<float>(cam.screenWidth), H = static_cast<float>(cam.screenHeight);
+    float edge = (0 - 2 * h * W / H) * 0.5f;
+
+    // The progress bar and its parts stand half the bar's width right of the left edge.
+    platform::SceneNode* path = miniPath.get();
+    if (path && path->sprite && path->sprite->sprite) {
+        float x = edge + (path->sprite->sprite->width() * path->localScale.x) * 0.5f;
+        for (const platform::NodeRef* ref : {&miniPath, &miniCar, &flagAbove, &flagBottom})
+            if (auto* n = ref->get()) n->localPosition.x = x;
+    }
+
+    // The promotion label's top-left corner touches the view's top-left corner.
+    platform::SceneNode* label = promotionAdsLabel.get();
+    if (label && label->sprite && label->sprite->sprite) {
+        const auto& s = *label->sprite->sprite;
+        platform::Vec3 w = label->worldPosition();
+        w.x = edge + (s.width() * label->localScale.x) * 0.5f;
+        w.y = 2 * h * 0.5f - (s.height() * label->localScale.y) * 0.5f;
+        label->SetWorldPosition(w);
+    }
+}
 
 }  // namespace rb

@@ -23,6 +23,13 @@ struct LaneChoice {
 // The rewarded-video service's result for a shown video.
 enum class ShowResult { Finished, Skipped, Failed };
 
+// Where traffic generation draws its random numbers; tests put a scripted source here.
+struct TrafficRandom {
+    virtual ~TrafficRandom() = default;
+    virtual float Range(float a, float b) = 0;   // float in [a, b]
+    virtual int RangeInt(int a, int b) = 0;      // integer in [a, b)
+};
+
 class GameController : public platform::Behaviour {
 public:
     // Road-map pieces and transitions.
@@ -79,6 +86,12 @@ public:
     RoundParams roundParams;
     int normalNum = 0, mediumAndHardNum = 0, numNeedToPetrol = 0;
     int saveMeCount = 0;
+    // Null: the world's random source.
+    TrafficRandom* trafficRandom = nullptr;
+
+    // The house-ad interstitial (promotion side): whether it covers the screen, and closing it.
+    static bool PromotionInterstitialShowing();
+    static void ClosePromotionInterstitial();
 
     // Layout, road and traffic steps (also called directly by tests).
     void UpdateUIForAllResolution();
@@ -136,6 +149,8 @@ public:
 
 private:
     void OnRatingStarClick(int n);
+    float RandomRange(float a, float b);
+    int RandomRangeInt(int a, int b);
 };
 
 }  // namespace rb

@@ -1,16 +1,172 @@
 // Road scrolling, rounds, progress marker, bonus flight and the low-petrol warning.
 #include "race/GameController.h"
 
+#include "platform/core/World.h"
+#include "player/PlayerController.h"
+#include "state/CarParams.h"
+#include "state/GameParams.h"
+
 namespace rb {
 
-void GameController::MapUpdate() {}
-void GameController::MoveToRound1() {}
-void GameController::MoveToRound2() {}
-void GameController::MoveToRound3() {}
-void GameController::MoveToRound4() {}
-void GameController::SwapHeadTail() {}
-void GameController::UpdateMiniCar() {}
-platform::FrameRoutine GameController::SupermanFly(float overTime) { (void)overTime; co_return; }
-void GameController::AnnounceLowPetrol() {}
+namespace {
+
+float LocalY(const platform::NodeRef& n) { return n ? n->localPosition.y : 0; }
+
+void SetLocalY(platform::SceneNode* n, float y) {
+    if (n) n->localPosition.y = y;
+}
+
+void SetShown(const platform::NodeRef& n, bool shown) {
+    if (auto* p = n.get()) p->SetActive(shown);
+}
+
+// Warning colour of the head-up time text while the fuel clock shows 1 to 9.
+constexpr platform::Color kLowPetrolColor{0, 1, 213.0f / 255.0f, 1};
+
+}  // namespace
+
+void GameController::MapUpdate() {
+    float d = CarParams::speed * world().time().deltaTime();
+    GameParams::S += d;
+
+    UpdateMiniCar();
+
+    if (auto* h = maphead.get()) h->Translate({0, -d, 0});
+    if (auto* t = maptail.get()) t->Translate({0, -d, 0});
+
+    if (!maptail || !maphead) return;
+    if (LocalY(maptail) > GameParams::MAP_MIN_Y) return;
+
+    // The upper piece has come far enough down: recycle.
+    if (changedStage) {
+        switch (stage) {
+            case 0: MoveToRound1(); break;
+            case 1: MoveToRound2(); break;
+            case 2: MoveToRound3(); break;
+            case 3: MoveToRound4(); break;
+            default: break;
+        }
+        if (roundList) roundParams = (*roundList)[static_cast<size_t>(stage)];
+        GameParams::PlaySound(passRoundSound, 0);
+        GameParams::coin += 3;
+        GameParams::SaveCoin();
+        if (auto* tmpl = passRoundText.get())
+            world().Instantiate(*tmpl, {0, PASS_ROUND_Y, -4});
+        return;
+    }
+
+    // Through a transition piece the next map's pieces follow in turn.
+    platform::NodeRef next;
+    if (maptail == one2two.get()) next = two1;
+    else if (maphead == one2two.get()) next = two2;
+    else if (maptail == two2three.get()) next = three1;
+    else if (maphead == two2three.get()) next = three2;
+    else if (maptail == three2four.get()) next = four1;
+    else if (maphead == three2four.get()) next = four2;
+    else if (maptail == four2one.get()) next = one1;
+    else if (maphead == four2one.get()) next = one2;
+
+    if (auto* n = next.get()) {
+        n->SetActive(true);
+        SetLocalY(n, LocalY(maptail) + GameParams::Y_DISTANCE);
+        SetShown(maphead, false);
+        maphead = maptail;
+        maptail = next;
+        return;
+    }
+
+    // Both pieces belong to the same map: the lower one goes on top.
+    SetLocalY(maphead.get(), LocalY(maptail) + GameParams::Y_DISTANCE);
+    SwapHeadTail();
+}
+
+namespace {
+// Places the transition piece above the upper piece and drops the lower one.
+void MoveThrough(platform::NodeRef& maphead, platform::NodeRef& maptail, const platform::NodeRef& transition) {
+    platform::SceneNode* t = transition.get();
+    if (!t) return;
+    t->SetActive(true);
+    SetLocalY(t, LocalY(maptail) + GameParams::Y_DISTANCE);
+    SetShown(maphead, false);
+    maphead = maptail;
+    maptail = transition;
+}
+}  // namespace
+
+void GameController::MoveToRound1() {
+    changedStage = false;
+    MoveThrough(maphead, maptail, four2one);
+}
+void GameController::MoveToRound2() {
+    changedStage = false;
+    MoveThrough(maphead, maptail, one2two);
+}
+void GameController::MoveToRound3() {
+    changedStage = false;
+    MoveThrough(maphead, maptail, two2three);
+}
+void GameController::MoveToRound4() {
+    changedStage = false;
+    MoveThrough(maphead, maptail, three2four);
+}
+
+void GameController::SwapHeadTail() { std::swap(maphead, maptail); }
+
+void GameController::UpdateMiniCar() {
+    // The round check: strictly beyond the round's distance.
+    if (GameParams::S > GameParams::S_TO_PASS) {
+        changedStage = true;
+        ++stage;
+        if (stage >= 4) {
+            stage = 0;
+            roundList = &GameParams::round1;
+            CarParams::MAX_SPEED += 1;
+        }
+        GameParams::S = 0;
+        GameParams::seconds = 100;
+        GameParams::playerHasCrash = false;
+        GameParams::supermanHasFly = false;
+    }
+
+    SetLocalY(miniCar.get(), GameParams::MINI_CAR_START_Y + GameParams::MINI_DELTA * GameParams::S);
+
+    if (GameParams::S / GameParams::S_TO_PASS >= 0.8f && !GameParams::supermanHasFly && !GameParams::playerHasCrash) {
+        GameParams::supermanHasFly = true;
+        GameParams::PlaySound(supermanSound, 0);
+        if (auto* p = player.get())
+            if (auto* car = p->GetBehaviour<PlayerController>()) car->AddScore(1000);
+        StartRoutine(SupermanFly(2));
+    }
+}
+
+platform::FrameRoutine GameController::SupermanFly(float overTime) {
+    constexpr float kStartY = -4.25f, kEndY = 5.17f;
+    SetShown(superman, true);
+    double t0 = world().time().gameTime();
+    while (world().time().gameTime() < t0 + overTime) {
+        float f = static_cast<float>((world().time().gameTime() - t0) / overTime);
+        SetLocalY(superman.get(), kStartY + (kEndY - kStartY) * f);
+        co_await platform::NextFrame{};
+    }
+    SetShown(superman, false);
+    SetShown(supermanText, true);
+    co_await platform::WaitSeconds{1.5f};
+    SetShown(supermanText, false);
+}
+
+void GameController::AnnounceLowPetrol() {
+    if (world().time().timeScale() == 0) {
+        if (petrolLowSound.isPlaying()) petrolLowSound.Stop();
+        return;
+    }
+    platform::SceneNode* text = timeText.get();
+    if (GameParams::seconds >= 1 && GameParams::seconds <= 9) {
+        if (!petrolLowSound.isPlaying()) GameParams::PlaySound(petrolLowSound, 0);
+        if (text && text->text) text->text->color = kLowPetrolColor;
+    } else if (petrolLowSound.isPlaying()) {
+        petrolLowSound.Stop();
+        if (text && text->text) text->text->color = platform::kWhite;
+    }
+}
 
 }  // namespace rb

@@ -1,0 +1,151 @@
+// The progress bar's layout, the bonus flight, the low-petrol warning and the race trace section.
+#include "platform/core/DriverHooks.h"
+#include "platform/core/JsonWriter.h"
+#include "race/RaceFixture.h"
+
+namespace rb::test {
+namespace {
+
+constexpr platform::Color kWarning{0, 1, 213.0f / 255.0f, 1};
+
+class Progress : public RaceScene {
+protected:
+    const platform::AudioSource* Sound(int index) { return gc->node().audio.size() > 5 ? &gc->node().audio[index] : nullptr; }
+    bool WarningPlaying() { return gc->petrolLowSound.isPlaying(); }
+    platform::Color TimeColor() { return N("timeText")->text->color; }
+};
+
+TEST_F(Progress, BarAndLabelHugTheLeftEdgeOfAWideScreen) {
+    t.world.camera().screenWidth = 2000;
+    t.world.camera().screenHeight = 1000;
+    std::string err;
+    platform::SceneNode* label = t.world.CreateNode("promotionAdsLabel");
+    label->sprite = platform::SpritePart{};
+    label->sprite->sprite = t.world.assets().Sprite("promotion_label", &err);
+    ASSERT_TRUE(label->sprite->sprite) << err;
+    label->localPosition = {1, 1, -3};
+    label->localScale = {2, 1, 1};
+    gc->promotionAdsLabel = label;
+    N("miniPath")->localScale.x = 1.5f;
+    float barY = N("miniPath")->localPosition.y;
+
+    gc->UpdateUIForAllResolution();
+
+    float barWidth = N("miniPath")->sprite->sprite->width();
+    float x = -10 + barWidth * 1.5f * 0.5f;
+    for (const char* name : {"miniPath", "miniCar", "flagAbove", "flagBottom"})
+        EXPECT_FLOAT_EQ(N(name)->localPosition.x, x) << name;
+    EXPECT_EQ(N("miniPath")->localPosition.y, barY);
+    const auto& s = *label->sprite->sprite;
+    EXPECT_FLOAT_EQ(label->localPosition.x - s.width() * 2 * 0.5f, -10);   // its top-left corner
+    EXPECT_FLOAT_EQ(label->localPosition.y + s.height() * 0.5f, 5);
+    EXPECT_EQ(label->localPosition.z, -3);
+}
+
+TEST_F(Progress, BonusFlightOncePerRoundAndNotAfterACrash) {
+    const platform::AudioSource* flightSound = Sound(5);
+    ASSERT_NE(flightSound, nullptr);
+    uint32_t starts = flightSound->startSerial();
+
+    GameParams::playerHasCrash = true;   // a crash earlier in the round withholds it
+    GameParams::S = 1040;
+    t.Frames(5);
+    EXPECT_FALSE(GameParams::supermanHasFly);
+    EXPECT_FALSE(N("superman")->activeSelf());
+
+    GameParams::S = 1301;   // the next round
+    t.Frame();
+    EXPECT_FALSE(GameParams::playerHasCrash);
+    GameParams::S = 1039.9f;
+    t.Frame();
+    EXPECT_FALSE(GameParams::supermanHasFly);
+    GameParams::S = 1040;   // exactly 0.8 of a round
+    t.Frame();
+    EXPECT_TRUE(GameParams::supermanHasFly);
+    EXPECT_EQ(flightSound->startSerial(), starts + 1);
+    ASSERT_TRUE(N("superman")->activeSelf());
+    EXPECT_FLOAT_EQ(N("superman")->localPosition.y, -4.25f);
+
+    t.Frames(60);   // halfway through its two seconds
+    EXPECT_NEAR(N("superman")->localPosition.y, -4.25f + 9.42f * 0.5f, 0.02f);
+    t.Frames(59);
+    EXPECT_TRUE(N("superman")->activeSelf());
+    EXPECT_LT(N("superman")->localPosition.y, 5.17f);
+    t.Frames(2);
+    EXPECT_FALSE(N("superman")->activeSelf());
+    EXPECT_TRUE(N("supermanText")->activeSelf());
+    t.Frames(88);
+    EXPECT_TRUE(N("supermanText")->activeSelf());
+    t.Frames(3);
+    EXPECT_FALSE(N("supermanText")->activeSelf());
+
+    // S stays above 0.8 for the rest of the round: no second bonus.
+    GameParams::S = 1200;
+    t.Frames(10);
+    EXPECT_EQ(flightSound->startSerial(), starts + 1);
+    EXPECT_FALSE(N("superman")->activeSelf());
+}
+
+TEST_F(Progress, LowPetrolWarningStartsStopsAndPauses) {
+    GameParams::seconds = 10;
+    t.Frame();
+    EXPECT_FALSE(WarningPlaying());
+    EXPECT_EQ(TimeColor(), platform::kWhite);
+
+    GameParams::seconds = 9;
+    t.Frame();
+    EXPECT_TRUE(WarningPlaying());
+    EXPECT_EQ(TimeColor(), kWarning);
+
+    t.world.time().setTimeScale(0);   // paused: the sound stops, the colour stays
+    t.Frame();
+    EXPECT_FALSE(WarningPlaying());
+    EXPECT_EQ(TimeColor(), kWarning);
+    t.world.time().setTimeScale(1);
+    t.Frame();
+    EXPECT_TRUE(WarningPlaying());
+
+    GameParams::seconds = 0;
+    t.Frame();
+    EXPECT_FALSE(WarningPlaying());
+    EXPECT_EQ(TimeColor(), platform::kWhite);
+
+    GameParams::seconds = 1;
+    t.Frame();
+    EXPECT_TRUE(WarningPlaying());
+    GameParams::seconds = 10;
+    t.Frame();
+    EXPECT_FALSE(WarningPlaying());
+    EXPECT_EQ(TimeColor(), platform::kWhite);
+}
+
+TEST_F(Progress, WithSoundOffTheWarningColourStays) {
+    GameParams::sound = false;
+    GameParams::seconds = 9;
+    t.Frame();
+    EXPECT_FALSE(WarningPlaying());
+    EXPECT_EQ(TimeColor(), kWarning);
+    GameParams::seconds = 35;
+    t.Frames(3);
+    EXPECT_EQ(TimeColor(), kWarning);   // nothing was playing, so nothing turns it back
+}
+
+TEST_F(Progress, RaceTraceSectionOnlyInTheRaceScene) {
+    auto& hooks = platform::DriverHooks::Instance();
+    const platform::DriverHooks::Section* race = nullptr;
+    for (auto& [key, write] : hooks.sections())
+        if (key == "race") race = &write;
+    ASSERT_NE(race, nullptr);
+    EXPECT_TRUE(hooks.SectionApplies("race", t.world));
+    platform::JsonWriter j;
+    (*race)(t.world, j);
+    EXPECT_EQ(j.str(),
+              "{\"stage\":0,\"changedStage\":false,\"saveMeCount\":0,\"maphead\":\"one1\",\"maptail\":\"one2\","
+              "\"table\":0,\"normalNum\":0,\"mediumAndHardNum\":0,\"numNeedToPetrol\":0}");
+
+    ASSERT_TRUE(t.Load(GameParams::HOME_SCENE));
+    EXPECT_FALSE(hooks.SectionApplies("race", t.world));
+}
+
+}  // namespace
+}  // namespace rb::test
