@@ -7,7 +7,8 @@ set(RB_ASSET_SRC_DIR "${RB_ROOT_DIR}/assets")
 set(RB_ASSET_DIR "${CMAKE_BINARY_DIR}/assets")
 
 find_program(RB_RSVG_CONVERT rsvg-convert)
-if(NOT RB_RSVG_CONVERT)
+if(NOT RB_RSVG_CONVERT OR NOT EXISTS "${RB_RSVG_CONVERT}")
+  unset(RB_RSVG_CONVERT CACHE)  # search again on the next configure, once it is installed
   message(FATAL_ERROR
     "rsvg-convert was not found, so the game's art cannot be baked from SVG to PNG. "
     "Install it with: apt-get install librsvg2-bin")
