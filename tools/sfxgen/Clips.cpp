@@ -134,23 +134,24 @@ Buffer renderCount2() {
     return b;
 }
 
-// Petrol engine at its rest pitch: a 50 Hz firing note with uneven cylinders, intake growl and a
-// faint whine. Every periodic part has a whole number of cycles in the one-second loop.
+// Petrol engine at its rest pitch: a 60 Hz firing note with uneven cylinders, an exhaust resonance
+// that small phone speakers can reproduce, intake growl and a faint whine. Every periodic part has a
+// whole number of cycles in the one-second loop.
 Buffer renderEngineLoop() {
     const std::size_t loop = samplesFor(1.0);
     const std::size_t fade = samplesFor(0.08);
     Buffer b(loop + fade);
     Osc body, sub, whine, wobble;
     Noise n(0xE61E);
-    Svf tone, growl, airy;
-    const double f0 = 50.0;
+    Svf tone, exhaust, growl, airy;
+    const double f0 = 60.0;
     for (std::size_t i = 0; i < b.size(); ++i) {
         double t = i * kDt;
         double hz = f0 * (1.0 + 0.006 * wobble.sine(3.0));
         float firing = static_cast<float>(std::pow(0.5 + 0.5 * std::cos(2.0 * kPi * f0 * t), 6.0));
         float uneven = 0.75f + 0.25f * static_cast<float>(std::sin(2.0 * kPi * (f0 / 2.0) * t));
         float raw = body.saw(hz) + 0.7f * sub.square(hz * 2.0, 0.35);
-        float main = tone.lowpass(raw, 750.0, 1.3) * uneven;
+        float main = (tone.lowpass(raw, 1100.0, 1.2) + 0.6f * exhaust.bandpass(raw, 480.0, 3.0)) * uneven;
         float rumble = growl.bandpass(n.next(), 320.0, 1.8) * firing * 1.6f;
         float hiss = airy.highpass(n.next(), 3000.0) * 0.03f;
         b[i] = softClip(1.2f * (main + rumble) + 0.05f * whine.sine(hz * 8.0) + hiss);
@@ -186,7 +187,7 @@ Buffer renderImpact() {
         float noise = crunch.lowpass(n.next(), 2500.0 - 1500.0 * std::min(1.0, t / 0.1)) * adEnv(t, 0.0005, 0.09);
         float ring = 0.0f;
         for (int k = 0; k < 5; ++k) ring += amp[k] * partial[k].sine(hz[k]) * adEnv(t, 0.001, dec[k]);
-        b[i] = softClip(1.3f * body + 1.1f * noise + ring);
+        b[i] = softClip(1.8f * (1.3f * body + 1.1f * noise + ring));
     }
     fadeEdges(b, 0.0, 0.02);
     return b;
@@ -266,7 +267,7 @@ Buffer renderBoom() {
         float c = crack.next();
         float debris = (std::fabs(c) > 0.994f ? c : 0.0f) * static_cast<float>(std::exp(-t / 0.35)) * 3.0f;
         debris = deb.bandpass(debris, 1800.0, 0.8);
-        b[i] = softClip(1.4f * low + body + debris);
+        b[i] = softClip(2.2f * (1.4f * low + body + debris));  // driven hard: a dense, loud blast
     }
     fadeEdges(b, 0.0, 0.05);
     return b;
@@ -373,7 +374,7 @@ Buffer renderTruckEngine() {
     Osc body, sub, wobble;
     Noise n(0xD1E5), m(0xD1E6);
     Svf tone, knock, rumble;
-    const double f0 = 24.0;
+    const double f0 = 26.0;
     // Start half a firing cycle in, so the loop point falls between two knocks, where it is quiet.
     const double start = 0.5 / f0;
     for (std::size_t i = 0; i < b.size(); ++i) {
@@ -383,7 +384,7 @@ Buffer renderTruckEngine() {
         float burst = static_cast<float>(std::exp(-phase / 0.08));
         float uneven = 0.8f + 0.2f * static_cast<float>(std::sin(2.0 * kPi * (f0 / 4.0) * t));
         float raw = body.saw(hz) + 0.8f * sub.square(hz * 2.0, 0.4);
-        float main = tone.lowpass(raw, 380.0, 1.4) * uneven;
+        float main = tone.lowpass(raw, 650.0, 1.4) * uneven;
         float clatter = knock.bandpass(n.next(), 1400.0, 1.5) * burst * 0.9f;
         float growl = rumble.lowpass(m.next(), 140.0) * 2.0f * burst;
         b[i] = softClip(1.3f * main + clatter + growl);
