@@ -1,0 +1,24 @@
+#pragma once
+// Opening an app's page in the store, the same way everywhere (rate-us redirect, house-ad,
+// promotion icons): the store app's deep link first, the store's web page when that cannot open.
+//
+//   rb::OpenStorePage(rb::GAME_STORE_ID);          // this game's own page
+//   rb::OpenStorePage(slotPackageName);            // a promoted app's page
+//
+// The identifier must have the store's package-name form (rb::IsStorePackageName); anything else
+// is refused and logged, so outside text never reaches the system's URL handler.
+#include <string>
+
+namespace rb {
+
+// The store identifier of this game.
+inline constexpr const char* GAME_STORE_ID = "com.motorlane.roadbrawl";
+// Deep link prefix and the web page fallback prefix.
+inline constexpr const char* STORE_DEEP_LINK = "market://details?id=";
+inline constexpr const char* STORE_WEB_PAGE = "https://play.google.com/store/apps/details?id=";
+
+// Opens the store page of packageName; true when the deep link or the web page was opened.
+// Failures go to the debug log; nothing is opened for a name that is not a package name.
+bool OpenStorePage(const std::string& packageName);
+
+}  // namespace rb
