@@ -1,12 +1,13 @@
 #include "home/HomeModule.h"
 
+#include "home/HomeController.h"
 #include "platform/core/DriverHooks.h"
 #include "platform/scene/BehaviourRegistry.h"
 
 namespace rb {
 
 void RegisterHomeModule(platform::BehaviourRegistry& registry, platform::DriverHooks& hooks) {
-    (void)registry;
+    registry.Register<HomeController>("HomeController");
     (void)hooks;
 }
 

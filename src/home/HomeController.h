@@ -1,0 +1,149 @@
+#pragma once
+// HomeController: the home menu. Sits on the home scene's controller node; reads the saved
+// progress and puts up the adverts when created, lays out and paints the menu on its first
+// frame, and routes the back key and the pointer's press and release to the button handlers
+// every frame. The handlers are implemented by topic in the HomeController*.cpp files:
+//   HomeController.cpp          creation, first frame, layout, per-frame step and button input
+//   HomeControllerSettings.cpp  control mode (frame, arrows, mode buttons) and the sound button
+//   HomeControllerMenu.cpp      back key, exit dialog, Start and Rate with the label blink
+//   HomeControllerRating.cpp    the rate-us dialog and its store redirect
+//   HomeControllerToast.cpp     the toast notices
+//   HomeControllerPromotion.cpp the house-ad guard, the icon row and the icon presses
+//   HomeControllerAdverts.cpp   banner and interstitial calls
+//   HomeControllerReward.cpp    the rewarded-video coin offer
+#include <string>
+
+#include "platform/audio/AudioRef.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Math.h"
+#include "platform/render/SpriteAsset.h"
+
+namespace rb {
+
+// The rewarded-video service's result for a shown video (defined with the video service).
+enum class ShowResult;
+
+class HomeController : public platform::Behaviour {
+public:
+    // Scene references, in the order the menu was designed.
+    platform::NodeRef startBt, rateBt, tiltBt, touchBt, soundBt, addCoinBt, arrowLeftBt, arrowRightBt;
+    platform::NodeRef controlFrameObj, controlModeText;
+    platform::NodeRef noticeObj, noticeText, noticeBorder;
+    platform::NodeRef hand, startText, rateText, totalCoinText;
+    platform::NodeRef exitDialog, yesBt, noBt;
+    platform::SpriteRef soundOn, soundOff;
+    // The button pressed and not yet released.
+    platform::NodeRef selectedObj;
+    // Rest positions of the press-movable buttons, taken on the first frame.
+    platform::Vec3 startPos, ratePos, tiltPos, touchPos, soundPos, addCoinPos, yesPos, noPos, arrowLeftPos,
+        arrowRightPos;
+    // The click: the controller node's own audio source.
+    platform::AudioRef btClick;
+    // Rewarded-video service settings (configuration: rewardedGameId, rewardedTestMode).
+    std::string androidGameId;
+    bool enableTestMode = false;
+    platform::NodeRef promotionAdsLabel;
+    platform::NodeRef promotionComponents, icon1Bt, icon2Bt, icon3Bt, icon1, icon2, icon3;
+    platform::Vec3 icon1BtPos, icon2BtPos, icon3BtPos;
+    // Rate-us dialog.
+    platform::NodeRef rateUsDialog, ratingThanksText, star1, star2, star3, star4, star5, ratingCloseBt,
+        ratingCloseBtText;
+    platform::SpriteRef doneTextSprite, laterTextSprite, starRatedSprite, starNoRateSprite;
+    platform::Vec3 ratingClosePos;
+    // Coin offer (reward layer).
+    static const platform::Color REWARD_ACTIVE_BT_COLOR;
+    static const platform::Color REWARD_DEACTIVE_BT_COLOR;
+    platform::NodeRef rewardLayer, rewardVideoBt, rewardFbInviteBt, rewardCloseBt, rewardVideoIcon, rewardCoinLayer,
+        rewardWaitingText;
+    platform::Vec3 rewardVideoPos, rewardFbInvitePos, rewardClosePos;
+
+    // Layout constants of the scene content.
+    static constexpr platform::Vec3 HAND_AT_START{-1.5f, -1.13f, 0};
+    static constexpr platform::Vec3 HAND_AT_RATE{-1.5f, -2.08f, 0};
+    static constexpr float CONTROL_FRAME_TOUCH_X = 0;
+    static constexpr float CONTROL_FRAME_TILT_X = -6.23f;
+    static constexpr platform::Vec3 NOTICE_REST{0, 0, 0};
+    static constexpr platform::Vec3 NOTICE_OUT{7.21f, 0, 0};
+    // Press shifts: the exit dialog's buttons move less than the others.
+    static constexpr float PRESS_SHIFT = 0.02f;
+    static constexpr float EXIT_DIALOG_PRESS_SHIFT = 0.015f;
+
+    void Bind(platform::FieldBinder& b) override;
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    // Layout and coin total.
+    void UpdateUIForAllResolution();
+    void UpdateTotalCoin();
+
+    // Back key, exit dialog, Start and Rate.
+    void OnBackClick();
+    void OnStartClick();
+    void OnRateClick();
+    void OnYesClick();
+    void OnNoClick();
+    platform::FrameRoutine FlickBtSched(bool isStart);
+
+    // Control mode and sound.
+    void OnTiltClick();
+    void OnTouchClick();
+    void OnSoundClick();
+    void ArrowLeftClick();
+    void ArrowRightClick();
+    void UpdateControlTypeBt();
+    void UpdateSoundBt();
+    platform::FrameRoutine MoveControlFrameLeft(float overTime);
+    platform::FrameRoutine MoveControlFrameRight(float overTime);
+
+    // Rate-us dialog.
+    void RatingDialogActive();
+    void OnRatingCloseBtClick();
+    void OnRatingStar1Click();
+    void OnRatingStar2Click();
+    void OnRatingStar3Click();
+    void OnRatingStar4Click();
+    void OnRatingStar5Click();
+    platform::FrameRoutine GotoRateSched(float overTime);
+
+    // Toast notices.
+    void ToastFailed(const std::string& message);
+    void ToastSuccess(const std::string& message);
+    platform::FrameRoutine FadeOut(platform::NodeRef go, float overTime, platform::Vec3 origin, platform::Vec3 target);
+
+    // Promotion icons.
+    void OnPromotionIcon1Click();
+    void OnPromotionIcon2Click();
+    void OnPromotionIcon3Click();
+
+    // Rewarded-video coin offer.
+    void OnAddCoinClick();
+    void SetActiveRewardLayer(bool b);
+    void InitVideoAds();
+    void UpdateVideoRewardBt();
+    void OnRewardVideoBtClick();
+    void OnRewardCloseBtClick();
+    // The rewarded-video service's result handler.
+    void HandleShowResult(ShowResult result);
+
+private:
+    // Button input: the pointer went down or up in this frame.
+    void PressStep();
+    void ReleaseStep();
+    // The rest position of each press-movable button, in the order the release puts them back.
+    void RestoreButtonPositions();
+    void OnRatingStarClick(int n);
+    void ShowToast(const std::string& message, const platform::Color& color);
+
+    // House-ad interstitial and icon row (promotion side).
+    static bool PromotionInterstitialShowing();
+    static void ClosePromotionInterstitial();
+    void RebuildPromotionIconRow();
+    // Banner and interstitial adverts.
+    static void ShowBannerAdvert();
+    static bool InterstitialAdvertLoaded();
+    static void LoadInterstitialAdvert();
+    static void ShowInterstitialAdvert();
+};
+
+}  // namespace rb

@@ -1,0 +1,68 @@
+// Leaving the home menu: the back key and the exit dialog, Start into the race and Rate into
+// the rate-us dialog, each after a short blink of the button's label.
+#include "home/HomeController.h"
+#include "home/NodeOps.h"
+#include "platform/core/World.h"
+#include "state/GameParams.h"
+
+namespace rb {
+
+using namespace nodeops;
+
+// The house-ad and the coin offer have had their turn at the back key already.
+void HomeController::OnBackClick() {
+    if (IsActive(rateUsDialog)) {
+        OnRatingCloseBtClick();
+        return;
+    }
+    // Rebuilt whether the dialog opens or closes.
+    RebuildPromotionIconRow();
+    if (platform::SceneNode* dialog = exitDialog.get()) dialog->SetActive(!dialog->activeSelf());
+}
+
+void HomeController::OnYesClick() {
+    GameParams::PlaySound(btClick, 0);
+    SetActive(exitDialog, false);
+    world().app().quitRequested = true;
+}
+
+void HomeController::OnNoClick() {
+    GameParams::PlaySound(btClick, 0);
+    SetActive(exitDialog, false);
+}
+
+void HomeController::OnStartClick() {
+    GameParams::PlaySound(btClick, 0);
+    StartRoutine(FlickBtSched(true));
+}
+
+void HomeController::OnRateClick() {
+    GameParams::PlaySound(btClick, 0);
+    StartRoutine(FlickBtSched(false));
+}
+
+// Points the hand at the button, blinks its label off and on three times in 0.5 s of game time,
+// then starts the race or opens the rate-us dialog.
+platform::FrameRoutine HomeController::FlickBtSched(bool isStart) {
+    platform::NodeRef label = isStart ? startText : rateText;
+    SetLocalPosition(hand, isStart ? HAND_AT_START : HAND_AT_RATE);
+    SetActive(label, false);
+    co_await platform::WaitSeconds{0.1f};
+    SetActive(label, true);
+    co_await platform::WaitSeconds{0.1f};
+    SetActive(label, false);
+    co_await platform::WaitSeconds{0.1f};
+    SetActive(label, true);
+    co_await platform::WaitSeconds{0.1f};
+    SetActive(label, false);
+    co_await platform::WaitSeconds{0.1f};
+    SetActive(label, true);
+    if (isStart) {
+        ShowInterstitialAdvert();
+        world().LoadScene(GameParams::GAME_SCENE);
+    } else {
+        RatingDialogActive();
+    }
+}
+
+}  // namespace rb
