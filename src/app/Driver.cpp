@@ -20,6 +20,7 @@
 #include "platform/services/Config.h"
 #include "platform/services/PrefsStore.h"
 #include "platform/services/Services.h"
+#include "platform/services/sim/SimulatedAdNetwork.h"
 #ifdef RB_HAVE_DESKTOP
 #include "platform/backend/sdl/DesktopBackend.h"
 #endif
@@ -189,6 +190,15 @@ int Run(const Options& opt) {
 
     platform::World world(assets, registry);
     world.random().Seed(opt.seed);
+    // The shipped adverts: the simulated ad network, drawn over the scene. Made before the first
+    // scene so that its per-frame step sees the pointer before any scene behaviour.
+    platform::SimulatedAdNetwork* adNetwork = platform::SimulatedAdNetwork::Create(world, &config);
+    platform::Services::ads = adNetwork;
+    platform::Services::rewarded = adNetwork;
+    struct AdSlotsReset {
+        ~AdSlotsReset() { platform::Services::ads = nullptr; platform::Services::rewarded = nullptr; }
+    } adSlotsReset;
+    platform::SimulatedAdNetwork::RegisterDriverHooks(hooks);
     if (opt.headless) {
         world.camera().screenWidth = opt.width ? opt.width : 1080;
         world.camera().screenHeight = opt.height ? opt.height : 1920;

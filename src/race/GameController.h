@@ -9,6 +9,7 @@
 #include "platform/audio/AudioRef.h"
 #include "platform/core/Behaviour.h"
 #include "platform/scene/FieldBinder.h"
+#include "promotion/RewardedVideo.h"
 #include "state/RoundParams.h"
 
 namespace rb {
@@ -20,8 +21,7 @@ struct LaneChoice {
     float highest;
 };
 
-// The rewarded-video service's result for a shown video.
-enum class ShowResult { Finished, Skipped, Failed };
+// The rewarded-video service's result for a shown video: ShowResult, in promotion/RewardedVideo.h.
 
 // Where traffic generation draws its random numbers; tests put a scripted source here.
 struct TrafficRandom {

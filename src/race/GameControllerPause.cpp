@@ -1,29 +1,211 @@
-// Pause, game over and save-me; the race's button input, rate-us dialog and toast.
+// Pause, game over and save-me: the back key, the pause and game-over layer, and the buttons
+// that leave it (continue, exit, again, save me).
+#include <cmath>
+#include <string>
+
+#include "platform/core/World.h"
 #include "race/GameController.h"
+#include "state/CarParams.h"
+#include "state/GameParams.h"
 
 namespace rb {
 
-void GameController::OnApplicationPause(bool paused) { (void)paused; }
-void GameController::BoomPlayer() {}
-void GameController::GameOver() {}
-void GameController::OnBackClick() {}
-void GameController::ShowPauseLayer(bool isPause) { (void)isPause; }
-void GameController::OnContinueClick() {}
-void GameController::OnExitClick() {}
-void GameController::OnAgainClick() {}
-void GameController::OnSaveMeClick() {}
-int GameController::SaveMePrice() const { return 5; }
-void GameController::CheckBtClick() {}
-void GameController::RatingDialogActive() {}
-void GameController::OnRatingCloseBtClick() {}
-void GameController::OnRatingStar1Click() { OnRatingStarClick(1); }
-void GameController::OnRatingStar2Click() { OnRatingStarClick(2); }
-void GameController::OnRatingStar3Click() { OnRatingStarClick(3); }
-void GameController::OnRatingStar4Click() { OnRatingStarClick(4); }
-void GameController::OnRatingStar5Click() { OnRatingStarClick(5); }
-void GameController::OnRatingStarClick(int n) { (void)n; }
-platform::FrameRoutine GameController::GotoRateSched(float overTime) { (void)overTime; co_return; }
-void GameController::ToastFailed(const std::string& message) { (void)message; }
+namespace {
+
+// Stand-ins for the advert utilities and the promotion icon row until those land; each is
+// named after the call it stands for and does what that call does when nothing is on offer.
+void PendingShowInterstitialByPlayCount() {}
+void PendingShowInterstitial() {}
+void PendingShowAdmobBanner() {}
+// With the promotion switch off the row is never filled, so the rebuild only hides it.
+void PendingRebuildPromotionIcons(const platform::NodeRef& promotionComponents) {
+    if (auto* n = promotionComponents.get()) n->SetActive(false);
+}
+
+bool Shown(const platform::NodeRef& ref) {
+    auto* n = ref.get();
+    return n && n->activeSelf();
+}
+
+void SetShown(const platform::NodeRef& ref, bool shown) {
+    if (auto* n = ref.get()) n->SetActive(shown);
+}
+
+void SetText(const platform::NodeRef& ref, const std::string& text) {
+    if (auto* n = ref.get(); n && n->text) n->text->text = text;
+}
+
+void SetLocalY(const platform::NodeRef& ref, float y) {
+    if (auto* n = ref.get()) n->localPosition.y = y;
+}
+
+void Send(const platform::NodeRef& ref, const char* operation) {
+    if (auto* n = ref.get()) n->SendMessage(operation);
+}
+
+// Decimal, padded with leading zeros to at least `digits` digits (123 -> "000123").
+std::string ZeroPadded(int value, int digits) {
+    long long v = value;
+    std::string sign = v < 0 ? "-" : "";
+    std::string body = std::to_string(v < 0 ? -v : v);
+    if (static_cast<int>(body.size()) < digits) body.insert(0, static_cast<size_t>(digits) - body.size(), '0');
+    return sign + body;
+}
+
+// The values a new run starts from; coins, best score, settings and rateShown are kept.
+void ResetRunValues() {
+    GameParams::seconds = 100;
+    GameParams::score = 0;
+    GameParams::S = 0;
+    GameParams::playerHasCrash = false;
+    GameParams::supermanHasFly = false;
+    CarParams::MAX_SPEED = 18;
+    GameParams::isGameOver = false;
+    GameParams::finishStartSound = false;
+}
+
+// The layer's two looks: the pause screen and the game-over screen.
+constexpr float kPauseBgScaleY = 8.0f, kGameOverBgScaleY = 11.5f;
+constexpr float kPauseExitY = -0.56f, kGameOverExitY = -1.5f;
+
+// Pauses the run the way the back key does while driving.
+void PauseDriving(GameController& gc) {
+    gc.world().time().setTimeScale(0);
+    Send(gc.player, "StopStartSound");
+    Send(gc.player, "StopEngineSound");
+    gc.ShowPauseLayer(true);
+}
+
+// Driving: no dialog, no offer, no layer, and the run not over.
+bool Driving(const GameController& gc) {
+    return !Shown(gc.rewardLayer) && !Shown(gc.rateUsDialog) && !GameParams::isGameOver && !Shown(gc.pauseLayer);
+}
+
+}  // namespace
+
+void GameController::OnBackClick() {
+    if (Shown(rewardLayer)) {
+        OnRewardCloseBtClick();
+    } else if (Shown(rateUsDialog)) {
+        OnRatingCloseBtClick();
+    } else if (GameParams::isGameOver) {
+        OnExitClick();
+    } else if (Shown(pauseLayer)) {
+        // Paused: the back key does not resume.
+    } else {
+        PauseDriving(*this);
+    }
+}
+
+void GameController::OnApplicationPause(bool paused) {
+    // Losing focus while driving pauses exactly as the back key would; nothing else changes.
+    if (paused && Driving(*this)) PauseDriving(*this);
+}
+
+void GameController::ShowPauseLayer(bool isPause) {
+    if (isPause) PendingShowInterstitialByPlayCount();
+    else PendingShowInterstitial();
+
+    SetShown(continueBt, isPause);
+    SetShown(pauseText, isPause);
+    SetShown(againBt, !isPause);
+    SetShown(gameoverText, !isPause);
+    SetShown(saveMeBt, !isPause);
+    SetShown(scoreObj, !isPause);
+    if (auto* bg = pauseBg.get()) bg->localScale.y = isPause ? kPauseBgScaleY : kGameOverBgScaleY;
+    SetLocalY(exitBt, isPause ? kPauseExitY : kGameOverExitY);
+    SetLocalY(addCoinBt, isPause ? kPauseExitY : kGameOverExitY);
+
+    if (!isPause) {
+        if (GameParams::score > GameParams::bestScore) {
+            GameParams::bestScore = GameParams::score;
+            GameParams::SaveBestScore();
+        }
+        SetText(scoreText, ZeroPadded(GameParams::score, 6));
+        SetText(bestText, ZeroPadded(GameParams::bestScore, 6));
+        SetText(saveMeCoinText, std::to_string(SaveMePrice()));
+    }
+
+    if (isPause) PendingRebuildPromotionIcons(promotionComponents);
+    else SetShown(promotionComponents, false);
+
+    if (auto* n = exitBt.get()) exitPos = n->localPosition;
+    if (auto* n = addCoinBt.get()) addCoinPos = n->localPosition;
+
+    SetText(totalCoinText, std::to_string(GameParams::coin));
+    SetShown(noticeObj, false);
+    SetShown(pauseLayer, true);
+}
+
+int GameController::SaveMePrice() const {
+    return static_cast<int>(std::pow(2.0, static_cast<double>(saveMeCount))) * 5;
+}
+
+void GameController::GameOver() {
+    GameParams::isGameOver = true;
+    ShowPauseLayer(false);
+    world().time().setTimeScale(0);
+    Send(player, "StopEngineSound");
+    Send(player, "StopStartSound");
+    GameParams::PlaySound(gameoverSound, 0);
+}
+
+void GameController::BoomPlayer() { GameParams::PlaySound(boomSound, 0); }
+
+void GameController::OnContinueClick() {
+    GameParams::PlaySound(clickSound, 0);
+    SetShown(pauseLayer, false);
+    Send(player, "PlayEngineSound");
+    Send(player, "PlayStartSound");
+    world().time().setTimeScale(1);
+}
+
+void GameController::OnExitClick() {
+    PendingShowAdmobBanner();
+    GameParams::PlaySound(clickSound, 0);
+    world().time().setTimeScale(1);
+    ResetRunValues();
+    world().LoadScene(GameParams::HOME_SCENE);
+}
+
+void GameController::OnAgainClick() {
+    GameParams::PlaySound(clickSound, 0);
+    // Until the player has seen the rate-us dialog once in this process (or has rated), it
+    // comes up in place of playing again.
+    if (!GameParams::doRated && !GameParams::rateShown) {
+        RatingDialogActive();
+        return;
+    }
+    world().time().setTimeScale(1);
+    ResetRunValues();
+    world().LoadScene(world().activeSceneIndex());
+}
+
+void GameController::OnSaveMeClick() {
+    GameParams::PlaySound(clickSound, 0);
+    if (!GameParams::doRated && !GameParams::rateShown) {
+        RatingDialogActive();
+        return;
+    }
+    int price = SaveMePrice();
+    if (GameParams::coin < price) {
+        ToastFailed("Not enough coins! Please \"Add coin\"");
+        return;
+    }
+    world().time().setTimeScale(1);
+    GameParams::coin -= price;
+    GameParams::SaveCoin();
+    ++saveMeCount;
+    GameParams::seconds = 35;
+    GameParams::isGameOver = false;
+    SetShown(pauseLayer, false);
+    Send(player, "PlayEngineSound");
+    Send(player, "PlayStartSound");
+    Send(player, "StartCountDown");
+}
+
+// The promotion icons' release handlers belong to the promotion side; until it lands an icon
+// press does nothing (the row is never shown).
 void GameController::OnPromotionIcon1Click() {}
 void GameController::OnPromotionIcon2Click() {}
 void GameController::OnPromotionIcon3Click() {}

@@ -1,0 +1,438 @@
+#include "platform/services/sim/SimulatedAdNetwork.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/DriverHooks.h"
+#include "platform/core/JsonWriter.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/services/Config.h"
+
+namespace platform {
+
+namespace {
+
+// Above every scene sprite and text: the banner, then the full-screen adverts and their controls.
+constexpr int kBannerOrder = 900;
+constexpr int kScreenOrder = 1000;
+constexpr int kControlOrder = 1002;
+// A video can be skipped once it has played this long (real seconds).
+constexpr double kSkipAfter = 1.0;
+// Slack for sums of frame times that should reach a whole number of seconds.
+constexpr double kTimeSlack = 1e-6;
+
+const Color kCaptionColor{1, 1, 1, 1};
+
+std::string VideoWord(SimulatedAdNetwork::VideoMode m) {
+    switch (m) {
+        case SimulatedAdNetwork::VideoMode::Finished: return "finished";
+        case SimulatedAdNetwork::VideoMode::Skipped: return "skipped";
+        case SimulatedAdNetwork::VideoMode::Failed: return "failed";
+        case SimulatedAdNetwork::VideoMode::Unavailable: return "unavailable";
+    }
+    return "unavailable";
+}
+
+}  // namespace
+
+class SimulatedAdNetwork::SimBanner : public BannerView {
+public:
+    SimBanner(std::string unitId) : unitId_(std::move(unitId)) {}
+    void LoadAd(const AdRequest&) override {
+        // A banner without a unit has nothing to load and stays invisible, as on a real network.
+        if (unitId_.empty()) {
+            Log::Warning("simulated ads: the banner has no ad unit id (set bannerAdUnitId in config.json); it stays hidden");
+            return;
+        }
+        loaded_ = true;
+    }
+    void Show() override { hidden_ = false; }
+    void Hide() override { hidden_ = true; }
+    bool visible() const { return loaded_ && !hidden_; }
+
+private:
+    std::string unitId_;
+    bool loaded_ = false;
+    bool hidden_ = false;
+};
+
+class SimulatedAdNetwork::SimInterstitial : public InterstitialAd,
+                                            public std::enable_shared_from_this<SimInterstitial> {
+public:
+    SimInterstitial(Handle<SimulatedAdNetwork> net, std::string unitId) : net_(std::move(net)), unitId_(std::move(unitId)) {}
+    void LoadAd(const AdRequest&) override {
+        if (unitId_.empty()) {
+            Log::Warning("simulated ads: the interstitial has no ad unit id (set interstitialAdUnitId in config.json); it does not load");
+            return;
+        }
+        if (auto* n = net_.get()) n->StartLoad(shared_from_this());
+    }
+    bool IsLoaded() const override { return loaded_; }
+    void Show() override {
+        if (!loaded_) return;
+        if (auto* n = net_.get()) n->ShowInterstitial(shared_from_this());
+    }
+    void AddClosedHandler(ClosedHandler handler) override { handlers_.push_back(std::move(handler)); }
+
+    // Tells every handler that the viewer closed this advert; a handler may drop the last
+    // reference to it, so the caller holds one.
+    void FireClosed() {
+        auto handlers = handlers_;
+        for (auto& h : handlers)
+            if (h) h(this, AdEventArgs{});
+    }
+
+    Handle<SimulatedAdNetwork> net_;
+    std::string unitId_;
+    bool loaded_ = false;
+    int loadGeneration_ = 0;
+    std::vector<ClosedHandler> handlers_;
+};
+
+SimulatedAdNetwork* SimulatedAdNetwork::Create(World& world, const Config* config) {
+    SceneNode* root = world.CreateNode("adNetwork");
+    world.DontDestroyOnLoad(root);
+    auto* net = world.AddBehaviour<SimulatedAdNetwork>(root);
+    net->ReadSettings(config);
+    net->BuildNodes();
+    net->Layout();
+    return net;
+}
+
+bool SimulatedAdNetwork::ParseVideoMode(const std::string& w, VideoMode* out) {
+    for (VideoMode m : {VideoMode::Finished, VideoMode::Skipped, VideoMode::Failed, VideoMode::Unavailable})
+        if (w == VideoWord(m)) {
+            *out = m;
+            return true;
+        }
+    return false;
+}
+
+bool SimulatedAdNetwork::ParseInterstitialMode(const std::string& w, InterstitialMode* out) {
+    if (w == "loads") *out = InterstitialMode::Loads;
+    else if (w == "fails") *out = InterstitialMode::Fails;
+    else return false;
+    return true;
+}
+
+void SimulatedAdNetwork::ReadSettings(const Config* config) {
+    // A missing or bad setting turns that kind of advert off and says which key to fix.
+    auto bad = [](const std::string& key, const std::string& what) {
+        Log::Error("simulated ads: config.json key '" + key + "' " + what);
+    };
+    if (!config) {
+        bad("simulatedAds", "cannot be read (no configuration loaded); videos and interstitials are off");
+        return;
+    }
+    bool videoOk = true;
+    double seconds = config->GetNumber("simulatedAds.videoSeconds", -1);
+    if (!config->Has("simulatedAds.videoSeconds") || !(seconds > 0)) {
+        bad("simulatedAds.videoSeconds", "must be a number of seconds above 0; videos are never ready");
+        videoOk = false;
+    } else {
+        videoSeconds_ = static_cast<float>(seconds);
+    }
+    std::string video = config->GetString("simulatedAds.video");
+    if (videoOk && !ParseVideoMode(video, &videoMode_)) {
+        bad("simulatedAds.video", "is '" + video + "'; use finished, skipped, failed or unavailable; videos are never ready");
+        videoMode_ = VideoMode::Unavailable;
+    }
+    double load = config->GetNumber("simulatedAds.interstitialLoadSeconds", -1);
+    bool interstitialOk = config->Has("simulatedAds.interstitialLoadSeconds") && load >= 0;
+    if (!interstitialOk) {
+        bad("simulatedAds.interstitialLoadSeconds", "must be a number of seconds, 0 or more; interstitials never load");
+    } else {
+        loadSeconds_ = static_cast<float>(load);
+    }
+    std::string inter = config->GetString("simulatedAds.interstitial");
+    if (interstitialOk && !ParseInterstitialMode(inter, &interstitialMode_)) {
+        bad("simulatedAds.interstitial", "is '" + inter + "'; use loads or fails; interstitials never load");
+        interstitialMode_ = InterstitialMode::Fails;
+    }
+}
+
+void SimulatedAdNetwork::BuildNodes() {
+    World& w = world();
+    auto sprite = [&](SceneNode* n, const char* name, int order) {
+        std::string err;
+        SpritePart part;
+        part.sprite = w.assets().Sprite(name, &err);
+        if (!part.sprite) Log::Error("simulated ads: " + err);
+        part.order = order;
+        n->sprite = part;
+    };
+    auto caption = [&](SceneNode* n, const std::string& text, float size, int order) {
+        TextPart t;
+        t.text = text;
+        t.size = size;
+        t.color = kCaptionColor;
+        t.order = order;
+        n->text = t;
+    };
+    auto button = [&](SceneNode* n) {
+        TriggerShape s;
+        s.size = {0.6f, 0.6f};
+        n->shape = s;
+    };
+    SceneNode* root = &node();
+
+    SceneNode* banner = w.CreateNode("ad_banner", root);
+    sprite(banner, "ad_banner", kBannerOrder);
+    banner->SetActive(false);
+    banner_ = banner;
+
+    SceneNode* inter = w.CreateNode("ad_interstitial_bg", root);
+    sprite(inter, "ad_interstitial_bg", kScreenOrder);
+    inter->SetActive(false);
+    interstitialBg_ = inter;
+    SceneNode* interTitle = w.CreateNode("ad_interstitial_title", inter);
+    interTitle->localPosition = {0, 0.6f, 0};
+    caption(interTitle, "Simulated interstitial advert", 0.36f, kScreenOrder + 1);
+    SceneNode* interHint = w.CreateNode("ad_interstitial_hint", inter);
+    interHint->localPosition = {0, -0.3f, 0};
+    caption(interHint, "Close it with the X", 0.28f, kScreenOrder + 1);
+    SceneNode* close = w.CreateNode("ad_close", inter);
+    sprite(close, "ad_close", kControlOrder);
+    button(close);
+    closeBt_ = close;
+
+    SceneNode* video = w.CreateNode("ad_video_bg", root);
+    sprite(video, "ad_video_bg", kScreenOrder);
+    video->SetActive(false);
+    videoBg_ = video;
+    SceneNode* videoTitle = w.CreateNode("ad_video_title", video);
+    videoTitle->localPosition = {0, 0.6f, 0};
+    caption(videoTitle, "Simulated video advert", 0.36f, kScreenOrder + 1);
+    SceneNode* countdown = w.CreateNode("ad_video_countdown", video);
+    countdown->localPosition = {0, -0.3f, 0};
+    caption(countdown, "", 0.32f, kScreenOrder + 1);
+    countdownText_ = countdown;
+    SceneNode* skip = w.CreateNode("ad_skip", video);
+    sprite(skip, "ad_close", kControlOrder);
+    button(skip);
+    skip->SetActive(false);
+    SceneNode* skipLabel = w.CreateNode("ad_skip_label", skip);
+    skipLabel->localPosition = {-0.75f, 0, 0};
+    caption(skipLabel, "Skip", 0.3f, kControlOrder);
+    skipBt_ = skip;
+}
+
+void SimulatedAdNetwork::Layout() {
+    // Follow the screen's shape: the banner spans the width at the bottom, full-screen adverts
+    // cover the whole view, their buttons sit in the top-right corner.
+    const Camera& cam = world().camera();
+    float hw = cam.halfWidth(), hh = cam.halfHeight;
+    if (SceneNode* b = banner_.get(); b && b->sprite && b->sprite->sprite) {
+        const SpriteAsset& s = *b->sprite->sprite;
+        float scale = 2 * hw / s.width();
+        b->localScale = {scale, scale, 1};
+        b->localPosition = {0, -hh + s.height() * scale / 2, 0};
+    }
+    for (const NodeRef& ref : {interstitialBg_, videoBg_}) {
+        SceneNode* n = ref.get();
+        if (!n || !n->sprite || !n->sprite->sprite) continue;
+        const SpriteAsset& s = *n->sprite->sprite;
+        float scale = std::max(2 * hw / s.width(), 2 * hh / s.height());
+        n->localScale = {scale, scale, 1};
+        // Children keep their own size whatever the cover scale.
+        for (SceneNode* c : n->children()) c->localScale = {1 / scale, 1 / scale, 1};
+        for (SceneNode* c : n->children())
+            if (c == closeBt_.get() || c == skipBt_.get()) c->localPosition = {(hw - 0.5f) / scale, (hh - 0.5f) / scale, 0};
+    }
+}
+
+bool SimulatedAdNetwork::Pressed(const NodeRef& button) const {
+    SceneNode* b = button.get();
+    if (!b || !b->activeInHierarchy()) return false;
+    World& w = world();
+    Vec3 p = w.camera().ScreenToWorld(w.input().pointer);
+    for (const PointHit& h : w.physics().OverlapPoint(w, p))
+        if (h.node == b) return true;
+    return false;
+}
+
+void SimulatedAdNetwork::Update() {
+    Layout();
+    if (SceneNode* b = banner_.get()) b->SetActive(bannerVisible());
+    if (!covering()) return;
+    // The advert takes this frame's pointer and back key: buttons under it never see them.
+    InputState& in = world().input();
+    if (in.pointerUp) {
+        if (interstitialShowing() && Pressed(closeBt_)) closeRequested_ = true;
+        else if (videoShowing_ && Pressed(skipBt_)) skipRequested_ = true;
+    }
+    if (in.backDown && interstitialShowing()) closeRequested_ = true;
+    in.pointerDown = in.pointerUp = in.pointerHeld = false;
+    in.backDown = false;
+    if (closeRequested_) CloseInterstitial();
+}
+
+bool SimulatedAdNetwork::bannerVisible() const {
+    for (auto& w : banners_)
+        if (auto b = w.lock(); b && b->visible()) return true;
+    return false;
+}
+
+std::shared_ptr<BannerView> SimulatedAdNetwork::CreateBanner(const std::string& adUnitId, AdSize, AdPosition) {
+    auto b = std::make_shared<SimBanner>(adUnitId);
+    banners_.erase(std::remove_if(banners_.begin(), banners_.end(), [](auto& w) { return w.expired(); }), banners_.end());
+    banners_.push_back(b);
+    ++bannersCreated_;
+    return b;
+}
+
+std::shared_ptr<InterstitialAd> SimulatedAdNetwork::CreateInterstitial(const std::string& adUnitId) {
+    return std::make_shared<SimInterstitial>(Handle<SimulatedAdNetwork>(this), adUnitId);
+}
+
+void SimulatedAdNetwork::StartLoad(const std::shared_ptr<SimInterstitial>& ad) {
+    ad->loaded_ = false;
+    int generation = ++ad->loadGeneration_;
+    StartRoutine(LoadSched(ad, generation, world().time().realTime() + loadSeconds_));
+}
+
+FrameRoutine SimulatedAdNetwork::LoadSched(std::weak_ptr<SimInterstitial> ad, int generation, double due) {
+    // Loads run in real time: a paused game still fetches adverts.
+    co_await WaitUntil{[this, due] { return world().time().realTime() + kTimeSlack >= due; }};
+    auto a = ad.lock();
+    if (!a || a->loadGeneration_ != generation) co_return;
+    // Whether it loads is decided when the load ends, so a command given meanwhile applies.
+    a->loaded_ = interstitialMode_ == InterstitialMode::Loads;
+}
+
+void SimulatedAdNetwork::ShowInterstitial(const std::shared_ptr<SimInterstitial>& ad) {
+    if (covering()) {
+        Log::Warning("simulated ads: an advert already covers the screen; the interstitial is not shown");
+        return;
+    }
+    ad->loaded_ = false;   // an interstitial is shown once
+    showing_ = ad;
+    closeRequested_ = false;
+    ++interstitialsShown_;
+    if (SceneNode* n = interstitialBg_.get()) n->SetActive(true);
+}
+
+bool SimulatedAdNetwork::RequestCloseInterstitial() {
+    if (!interstitialShowing()) return false;
+    closeRequested_ = true;
+    return true;
+}
+
+void SimulatedAdNetwork::CloseInterstitial() {
+    closeRequested_ = false;
+    std::shared_ptr<SimInterstitial> ad = std::move(showing_);
+    showing_ = nullptr;
+    if (SceneNode* n = interstitialBg_.get()) n->SetActive(false);
+    if (ad) ad->FireClosed();
+}
+
+void SimulatedAdNetwork::Initialize(const std::string& gameId, bool testMode) {
+    if (gameId.empty()) {
+        Log::Error("simulated ads: rewarded videos need a game id (set rewardedGameId in config.json)");
+        return;
+    }
+    initialized_ = true;
+    Log::Info("simulated ads: rewarded videos ready for game " + gameId + (testMode ? " (test mode)" : ""));
+}
+
+bool SimulatedAdNetwork::IsReady(const std::string&) const {
+    return initialized_ && videoMode_ != VideoMode::Unavailable && !videoShowing_;
+}
+
+void SimulatedAdNetwork::Show(const std::string& placement, ResultHandler handler) {
+    if (!IsReady(placement) || videoMode_ == VideoMode::Failed) {
+        StartRoutine(FailVideoSched(std::move(handler)));
+        return;
+    }
+    StartRoutine(PlayVideoSched(std::move(handler), videoMode_));
+}
+
+FrameRoutine SimulatedAdNetwork::FailVideoSched(ResultHandler handler) {
+    // The result comes from the frame loop, never from inside the caller's Show.
+    co_await NextFrame{};
+    if (handler) handler(ShowResult::Failed);
+}
+
+FrameRoutine SimulatedAdNetwork::PlayVideoSched(ResultHandler handler, VideoMode mode) {
+    videoShowing_ = true;
+    skipRequested_ = false;
+    ++videosShown_;
+    if (SceneNode* n = videoBg_.get()) n->SetActive(true);
+    // Videos play in real time, so they run while the game is paused.
+    const double start = world().time().realTime();
+    ShowResult result = ShowResult::Finished;
+    for (;;) {
+        double elapsed = world().time().realTime() - start;
+        bool skippable = elapsed + kTimeSlack >= kSkipAfter;
+        if (skippable && (mode == VideoMode::Skipped || skipRequested_)) {
+            result = ShowResult::Skipped;
+            break;
+        }
+        if (elapsed + kTimeSlack >= videoSeconds_) {
+            result = ShowResult::Finished;
+            break;
+        }
+        if (SceneNode* t = countdownText_.get())
+            t->text->text = "Reward in " + std::to_string(static_cast<int>(std::ceil(videoSeconds_ - elapsed - kTimeSlack))) + " s";
+        if (SceneNode* s = skipBt_.get()) s->SetActive(skippable);
+        co_await NextFrame{};
+    }
+    videoShowing_ = false;
+    skipRequested_ = false;
+    if (SceneNode* s = skipBt_.get()) s->SetActive(false);
+    if (SceneNode* n = videoBg_.get()) n->SetActive(false);
+    if (handler) handler(result);
+}
+
+void SimulatedAdNetwork::RegisterDriverHooks(DriverHooks& hooks) {
+    auto find = [](World& w, std::string* error) {
+        auto* net = w.FindBehaviour<SimulatedAdNetwork>();
+        if (!net && error) *error = "the simulated ad network is not running in this world";
+        return net;
+    };
+    hooks.AddCommand("video", 1, [find](World& w, const std::vector<std::string>& args, std::string* error) {
+        VideoMode m;
+        if (!ParseVideoMode(args[0], &m)) {
+            *error = "'video' takes one of: finished, skipped, failed, unavailable";
+            return false;
+        }
+        auto* net = find(w, error);
+        if (net) net->SetVideoMode(m);
+        return net != nullptr;
+    });
+    hooks.AddCommand("interstitial", 1, [find](World& w, const std::vector<std::string>& args, std::string* error) {
+        InterstitialMode m;
+        if (!ParseInterstitialMode(args[0], &m)) {
+            *error = "'interstitial' takes one of: loads, fails";
+            return false;
+        }
+        auto* net = find(w, error);
+        if (net) net->SetInterstitialMode(m);
+        return net != nullptr;
+    });
+    hooks.AddCommand("close-ad", 0, [find](World& w, const std::vector<std::string>&, std::string* error) {
+        auto* net = find(w, error);
+        if (!net) return false;
+        if (!net->RequestCloseInterstitial()) {
+            *error = "no simulated interstitial covers the screen now (snapshot the \"ads\" section to see when one shows)";
+            return false;
+        }
+        return true;
+    });
+    hooks.AddSection(
+        "ads", [](World& w) { return w.FindBehaviour<SimulatedAdNetwork>() != nullptr; },
+        [](World& w, JsonWriter& j) {
+            auto* net = w.FindBehaviour<SimulatedAdNetwork>();
+            j.BeginObject();
+            j.Field("bannerVisible", net->bannerVisible());
+            j.Field("bannersCreated", net->bannersCreated());
+            j.Field("interstitialsShown", net->interstitialsShown());
+            j.Field("interstitialShowing", net->interstitialShowing());
+            j.Field("videosShown", net->videosShown());
+            j.Field("videoShowing", net->videoShowing());
+            j.EndObject();
+        });
+}
+
+}  // namespace platform
