@@ -173,6 +173,11 @@ int Run(const Options& opt) {
     platform::Services::config = &config;
 
     std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
+#ifdef RB_HAVE_DESKTOP
+    // Windowed runs keep preferences in SDL's per-user folder.
+    if (opt.dataDir.empty() && !opt.headless)
+        if (std::string sdlDir = platform::DesktopPreferencesPath(); !sdlDir.empty()) dataDir = sdlDir;
+#endif
     if (!MakeDirs(dataDir)) {
         std::fprintf(stderr, "roadbrawl: cannot create the data folder %s; pass --data-dir DIR\n", dataDir.c_str());
         return 1;
@@ -186,6 +191,9 @@ int Run(const Options& opt) {
 
     std::unique_ptr<platform::Backend> backend;
     platform::HeadlessUrlOpener headlessUrls;
+#ifdef RB_HAVE_DESKTOP
+    if (opt.headless) platform::InstallOffscreenShots();   // `shot FILE` through the offscreen renderer
+#endif
     bool canShoot = platform::HeadlessBackend::CanShoot();
 
     platform::World world(assets, registry);

@@ -1,0 +1,206 @@
+#include "platform/audio/AlAudioDevice.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/audio/WavClip.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+namespace platform {
+
+struct AlAudioDevice::Impl {
+    struct Mirror {
+        ALuint source = 0;
+        std::string clip;
+        bool bound = false;        // a clip (or none) has been given to the source
+        bool hasBuffer = false;
+        uint32_t serial = 0;       // the engine start this source last played
+        float pitch = -1, gain = -1;
+        int looping = -1;
+        long seen = 0;
+    };
+
+    AssetCatalog* assets = nullptr;
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    std::unordered_map<std::string, ALuint> buffers;   // 0: the clip could not be loaded (logged once)
+    std::unordered_map<uint64_t, Mirror> mirrors;
+    long frame = 0;
+    bool sourceLimitLogged = false;
+
+    ALuint Buffer(const std::string& clip) {
+        auto it = buffers.find(clip);
+        if (it != buffers.end()) return it->second;
+        WavClip wav;
+        std::string err;
+        ALuint buf = 0;
+        if (!LoadWavClip(assets->Path("sounds/" + clip + ".wav"), &wav, &err)) {
+            Log::Error("audio: clip '" + clip + "' plays silently: " + err);
+        } else {
+            ALenum format = wav.channels == 1 ? (wav.bitsPerSample == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16)
+                                              : (wav.bitsPerSample == 8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16);
+            alGetError();
+            alGenBuffers(1, &buf);
+            alBufferData(buf, format, wav.data.data(), static_cast<ALsizei>(wav.data.size()), wav.sampleRate);
+            if (alGetError() != AL_NO_ERROR) {
+                Log::Error("audio: OpenAL refused the samples of clip '" + clip + "'; it plays silently");
+                alDeleteBuffers(1, &buf);
+                buf = 0;
+            }
+        }
+        buffers[clip] = buf;
+        return buf;
+    }
+
+    void SyncOne(const AudioSource& a, Mirror& m) {
+        using S = AudioSource::State;
+        S st = a.state();
+        if (!m.source) {
+            if (st != S::Playing) return;   // nothing to hear yet: no OpenAL source needed
+            alGetError();
+            alGenSources(1, &m.source);
+            if (alGetError() != AL_NO_ERROR) {
+                m.source = 0;
+                if (!sourceLimitLogged) Log::Warning("audio: OpenAL has no free source; some sounds stay silent");
+                sourceLimitLogged = true;
+                return;
+            }
+        }
+        if (!m.bound || m.clip != a.clip) {
+            alSourceStop(m.source);
+            ALuint buf = a.clip.empty() ? 0 : Buffer(a.clip);
+            alSourcei(m.source, AL_BUFFER, static_cast<ALint>(buf));
+            m.clip = a.clip;
+            m.hasBuffer = buf != 0;
+            m.bound = true;
+            m.serial = 0;   // a new clip starts afresh
+        }
+        float gain = std::clamp(a.volume, 0.0f, 1.0f);
+        if (gain != m.gain) alSourcef(m.source, AL_GAIN, m.gain = gain);
+        // OpenAL takes only positive pitch; a pitch of 0 holds the sound, as the engine's position holds.
+        float pitch = std::clamp(a.pitch(), 0.01f, 8.0f);
+        if (pitch != m.pitch) alSourcef(m.source, AL_PITCH, m.pitch = pitch);
+        int looping = a.loop ? 1 : 0;
+        if (looping != m.looping) alSourcei(m.source, AL_LOOPING, m.looping = looping);
+        if (!m.hasBuffer) return;
+
+        ALint alState = AL_INITIAL;
+        alGetSourcei(m.source, AL_SOURCE_STATE, &alState);
+        switch (st) {
+            case S::Stopped:
+            case S::Delayed:
+                if (alState == AL_PLAYING || alState == AL_PAUSED) alSourceStop(m.source);
+                break;
+            case S::Paused:
+                if (alState == AL_PLAYING) alSourcePause(m.source);
+                break;
+            case S::Playing:
+                if (a.startSerial() != m.serial) {
+                    // A start from the beginning (or the end of a delay), maybe part-way through this frame.
+                    alSourceStop(m.source);
+                    alSourceRewind(m.source);
+                    alSourcePlay(m.source);
+                    if (a.position() > 0.001f && (a.clipLength <= 0 || a.position() < a.clipLength))
+                        alSourcef(m.source, AL_SEC_OFFSET, a.position());
+                    m.serial = a.startSerial();
+                } else if (a.pitch() <= 0) {
+                    if (alState == AL_PLAYING) alSourcePause(m.source);
+                } else if (alState == AL_PAUSED) {
+                    alSourcePlay(m.source);   // resumes where it was paused
+                }
+                break;
+        }
+    }
+};
+
+AlAudioDevice::AlAudioDevice() : impl_(std::make_unique<Impl>()) {}
+
+AlAudioDevice::~AlAudioDevice() {
+    Impl& m = *impl_;
+    if (!m.context) return;
+    alcMakeContextCurrent(m.context);
+    for (auto& [id, mir] : m.mirrors)
+        if (mir.source) {
+            alSourceStop(mir.source);
+            alDeleteSources(1, &mir.source);
+        }
+    for (auto& [clip, buf] : m.buffers)
+        if (buf) alDeleteBuffers(1, &buf);
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(m.context);
+    alcCloseDevice(m.device);
+}
+
+bool AlAudioDevice::active() const { return impl_->context != nullptr; }
+
+bool AlAudioDevice::Open(AssetCatalog& assets) {
+    Impl& m = *impl_;
+    m.assets = &assets;
+    m.device = alcOpenDevice(nullptr);
+    if (!m.device) {
+        Log::Warning("audio: no sound output device could be opened; the game plays silently");
+        return false;
+    }
+    m.context = alcCreateContext(m.device, nullptr);
+    if (!m.context || !alcMakeContextCurrent(m.context)) {
+        Log::Warning("audio: the sound device " + std::string(alcGetString(m.device, ALC_DEVICE_SPECIFIER)) +
+                     " cannot be used; the game plays silently");
+        if (m.context) alcDestroyContext(m.context);
+        alcCloseDevice(m.device);
+        m.context = nullptr;
+        m.device = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void AlAudioDevice::Sync(World& world) {
+    Impl& m = *impl_;
+    if (!m.context) return;
+    ++m.frame;
+    for (const auto& node : world.nodes())
+        for (const AudioSource& a : node->audio) {
+            Impl::Mirror& mir = m.mirrors[a.id()];
+            mir.seen = m.frame;
+            m.SyncOne(a, mir);
+        }
+    // Sources whose nodes are gone fall silent and give their OpenAL source back.
+    for (auto it = m.mirrors.begin(); it != m.mirrors.end();) {
+        if (it->second.seen != m.frame) {
+            if (it->second.source) {
+                alSourceStop(it->second.source);
+                alDeleteSources(1, &it->second.source);
+            }
+            it = m.mirrors.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+std::optional<AlAudioDevice::SourceView> AlAudioDevice::Inspect(uint64_t sourceId) const {
+    const Impl& m = *impl_;
+    auto it = m.mirrors.find(sourceId);
+    if (!m.context || it == m.mirrors.end() || !it->second.source) return std::nullopt;
+    ALuint s = it->second.source;
+    SourceView v;
+    ALint st = AL_INITIAL, loop = 0;
+    alGetSourcei(s, AL_SOURCE_STATE, &st);
+    alGetSourcei(s, AL_LOOPING, &loop);
+    alGetSourcef(s, AL_PITCH, &v.pitch);
+    alGetSourcef(s, AL_GAIN, &v.gain);
+    alGetSourcef(s, AL_SEC_OFFSET, &v.offsetSeconds);
+    v.state = st == AL_PLAYING ? SourceView::State::Playing
+              : st == AL_PAUSED ? SourceView::State::Paused
+              : st == AL_STOPPED ? SourceView::State::Stopped
+                                 : SourceView::State::Initial;
+    v.looping = loop != 0;
+    v.clip = it->second.clip;
+    return v;
+}
+
+}  // namespace platform

@@ -1,0 +1,297 @@
+#include "platform/backend/sdl/DesktopBackend.h"
+
+#include <SDL.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/audio/AlAudioDevice.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/backend/sdl/DesktopInput.h"
+#include "platform/backend/sdl/DesktopUrlOpener.h"
+#include "platform/backend/sdl/OffscreenRenderer.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/services/Services.h"
+
+namespace platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Seconds since this process started (from the kernel's record), or negative when unknown.
+double SecondsSinceProcessStart() {
+    std::ifstream in("/proc/self/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string f;
+    // Field 22 (starttime) is the 20th after the command name.
+    for (int i = 0; i < 20 && fields >> f; ++i) {
+    }
+    long ticks = sysconf(_SC_CLK_TCK);
+    timespec now{};
+    if (f.empty() || ticks <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
+    double start = std::stod(f) / static_cast<double>(ticks);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - start;
+}
+
+class DesktopBackend final : public Backend {
+public:
+    ~DesktopBackend() override;
+    bool Open(const DesktopOptions& options, World& world, std::string* error);
+
+    bool BeginFrame(World& world) override;
+    double FrameDelta() override;
+    void EndFrame(World& world, double realDelta) override;
+    bool Screenshot(World& world, const std::string& path, std::string* error) override;
+
+private:
+    void UpdateGeometry(World& world);
+    void SetAppPaused(World& world, bool paused);
+    void Pace(int targetFrameRate);
+
+    bool sdlStarted_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    std::unique_ptr<GlRenderer> renderer_;
+    AlAudioDevice audio_;
+    DesktopInput input_;
+    DesktopUrlOpener urls_;
+    WindowGeometry geometry_;
+    DrawList list_;
+    Clock::time_point lastFrame_{}, deadline_{};
+    bool firstFrame_ = true, presented_ = false;
+    bool appPaused_ = false;
+    int screenKeptOn_ = -1;   // unknown until the first frame
+};
+
+DesktopBackend::~DesktopBackend() {
+    if (Services::urls == &urls_) Services::urls = nullptr;
+    if (context_) {
+        SDL_GL_MakeCurrent(window_, context_);
+        renderer_.reset();
+        SDL_GL_DeleteContext(context_);
+    }
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlStarted_) SDL_Quit();
+}
+
+bool DesktopBackend::Open(const DesktopOptions& options, World& world, std::string* error) {
+    // Touches are read as finger events; SDL's mouse copies of them would press twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // The game decides about the screen saver (keepScreenOn), not SDL's default.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || SDL_GetNumVideoDisplays() < 1) {
+        *error = std::string("cannot open the game window: no display was found (SDL: ") + SDL_GetError() +
+                 "). Run on a desktop session (check DISPLAY or WAYLAND_DISPLAY), or run with --headless.";
+        SDL_Quit();
+        return false;
+    }
+    sdlStarted_ = true;
+    SDL_InitSubSystem(SDL_INIT_SENSOR);   // phones and tablets; a desktop without sensors is fine
+
+    int w = options.width > 0 ? options.width : 540, h = options.height > 0 ? options.height : 960;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 && (w > usable.w || h > usable.h)) {
+        // Shrink to the screen, keeping the shape.
+        double k = std::min(static_cast<double>(usable.w) / w, static_cast<double>(usable.h) / h);
+        w = std::max(1, static_cast<int>(w * k));
+        h = std::max(1, static_cast<int>(h * k));
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    window_ = SDL_CreateWindow("Road Brawl", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        *error = "cannot open a " + std::to_string(w) + "x" + std::to_string(h) + " game window with OpenGL ES 2.0: " +
+                 SDL_GetError();
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        *error = std::string("cannot get an OpenGL ES 2.0 context for the game window: ") + SDL_GetError() +
+                 " (install the Mesa drivers, libgl1-mesa-dri, or update the graphics driver)";
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    // Vsync paces the loop where the display offers it; Pace sleeps out the rest otherwise.
+    if (SDL_GL_SetSwapInterval(1) != 0) Log::Info("display: no vsync; frames are paced by sleeping");
+
+    renderer_ = std::make_unique<GlRenderer>();
+    if (!renderer_->Init(world.assets().Path(kDefaultFontAsset), error)) return false;
+    audio_.Open(world.assets());
+    input_.OpenAccelerometer();
+    Services::urls = &urls_;
+    UpdateGeometry(world);
+    return true;
+}
+
+void DesktopBackend::UpdateGeometry(World& world) {
+    SDL_GetWindowSize(window_, &geometry_.windowWidth, &geometry_.windowHeight);
+    SDL_GL_GetDrawableSize(window_, &geometry_.drawableWidth, &geometry_.drawableHeight);
+    geometry_.view = FitPortraitView(geometry_.drawableWidth, geometry_.drawableHeight);
+    // The scene lays itself out against the view, in real pixels.
+    world.camera().screenWidth = std::max(1, geometry_.view.width);
+    world.camera().screenHeight = std::max(1, geometry_.view.height);
+}
+
+void DesktopBackend::SetAppPaused(World& world, bool paused) {
+    if (paused == appPaused_) return;
+    appPaused_ = paused;
+    world.NotifyApplicationPause(paused);
+}
+
+bool DesktopBackend::BeginFrame(World& world) {
+    InputState& in = world.input();
+    in.BeginFrame();
+    bool quit = false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                quit = true;
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                        UpdateGeometry(world);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        input_.ReleaseAll(in);
+                        SetAppPaused(world, true);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        SetAppPaused(world, false);
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                input_.ReleaseAll(in);
+                SetAppPaused(world, true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                SetAppPaused(world, false);
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+                    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+                    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                    UpdateGeometry(world);
+                }
+                break;
+            default:
+                break;
+        }
+        input_.Handle(e, in, geometry_);
+    }
+    input_.EndEvents(in);
+    int keep = world.app().keepScreenOn ? 1 : 0;
+    if (keep != screenKeptOn_) {
+        if (keep) SDL_DisableScreenSaver();
+        else SDL_EnableScreenSaver();
+        screenKeptOn_ = keep;
+    }
+    return !quit;
+}
+
+double DesktopBackend::FrameDelta() {
+    // A monotonic clock: wall-clock jumps never reach game time. The driver caps the value.
+    Clock::time_point now = Clock::now();
+    double dt = firstFrame_ ? 1.0 / 60.0 : std::chrono::duration<double>(now - lastFrame_).count();
+    firstFrame_ = false;
+    lastFrame_ = now;
+    return dt;
+}
+
+void DesktopBackend::EndFrame(World& world, double realDelta) {
+    world.AdvanceAudio(static_cast<float>(realDelta));
+    audio_.Sync(world);
+    world.BuildDrawList(list_);
+    renderer_->RenderView(list_, geometry_.view, geometry_.drawableWidth, geometry_.drawableHeight, world.camera().halfHeight);
+    SDL_GL_SwapWindow(window_);
+    if (!presented_) {
+        presented_ = true;
+        double s = SecondsSinceProcessStart();
+        if (s >= 0) Log::Info("display: first frame presented " + std::to_string(static_cast<int>(s * 1000)) + " ms after start");
+    }
+    Pace(world.app().targetFrameRate);
+}
+
+void DesktopBackend::Pace(int targetFrameRate) {
+    int fps = targetFrameRate > 0 ? std::min(targetFrameRate, 240) : 60;
+    auto budget = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    Clock::time_point now = Clock::now();
+    if (deadline_ == Clock::time_point{}) deadline_ = now;
+    deadline_ += budget;
+    // Behind by more than a frame (a slow frame, a hidden window): start afresh rather than rush.
+    if (deadline_ + budget < now) deadline_ = now;
+    else if (deadline_ > now) std::this_thread::sleep_until(deadline_);
+}
+
+bool DesktopBackend::Screenshot(World& world, const std::string& path, std::string* error) {
+    const Camera& cam = world.camera();
+    std::vector<uint8_t> rgba;
+    if (!renderer_->RenderToImage(list_, cam.screenWidth, cam.screenHeight, cam.halfHeight, &rgba, error)) return false;
+    return WritePng(path, cam.screenWidth, cam.screenHeight, rgba, error);
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateDesktopBackend(const DesktopOptions& options, World& world, std::string* error) {
+    auto b = std::make_unique<DesktopBackend>();
+    std::string why;
+    if (!b->Open(options, world, &why)) {
+        if (error) *error = why;
+        return nullptr;
+    }
+    return b;
+}
+
+void InstallOffscreenShots() {
+    HeadlessBackend::SetShotFunction([](World& world, const std::string& path, std::string* error) {
+        // Opened at the first shot and kept for the rest of the process: Mesa's context is not
+        // torn down from static destructors.
+        static OffscreenRenderer* offscreen = nullptr;
+        static std::string openError;
+        if (!offscreen && openError.empty()) {
+            auto* r = new OffscreenRenderer;
+            if (r->Open(world.assets().Path(kDefaultFontAsset), &openError)) offscreen = r;
+            else delete r;
+        }
+        if (!offscreen) {
+            if (error) *error = openError;
+            return false;
+        }
+        return offscreen->Shoot(world, path, error);
+    });
+}
+
+std::string DesktopPreferencesPath() {
+    char* p = SDL_GetPrefPath("", "roadbrawl");
+    if (!p) return {};
+    std::string path = p;
+    SDL_free(p);
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+// Turns SDL events into the engine's InputState: mouse button 0 or the first finger is the primary
+// pointer (a second finger does nothing), Escape and the Android back key are the back key, the
+// Left and Right keys are held steering keys, and an accelerometer gives x in g.
+//
+//   platform::DesktopInput input;
+//   world.input().BeginFrame();
+//   while (SDL_PollEvent(&e)) input.Handle(e, world.input(), geometry);
+//   input.EndEvents(world.input());
+#include <SDL.h>
+
+#include "platform/input/Input.h"
+#include "platform/render/ViewLayout.h"
+
+namespace platform {
+
+// The window's shape, for mapping pointer positions into the view.
+struct WindowGeometry {
+    int windowWidth = 0, windowHeight = 0;   // SDL window coordinates (points)
+    int drawableWidth = 0, drawableHeight = 0;
+    ViewRect view;
+};
+
+class DesktopInput {
+public:
+    ~DesktopInput();
+    // Takes one event; pointer positions are mapped into the view's pixels.
+    void Handle(const SDL_Event& e, InputState& in, const WindowGeometry& g);
+    // After the frame's events: tilt from the accelerometer, when there is one.
+    void EndEvents(InputState& in);
+    // Lets go of the pointer and the steering keys (the window lost focus, so their releases may never come).
+    void ReleaseAll(InputState& in);
+    // Opens the first accelerometer, when the system has one (needs SDL's sensor subsystem).
+    void OpenAccelerometer();
+    bool hasAccelerometer() const { return accel_ != nullptr; }
+
+private:
+    enum class Owner { None, Mouse, Finger };
+    Owner owner_ = Owner::None;
+    SDL_FingerID finger_ = 0;
+    SDL_TouchID touch_ = 0;
+    SDL_Sensor* accel_ = nullptr;
+};
+
+}  // namespace platform
