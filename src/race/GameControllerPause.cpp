@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/core/World.h"
-#include "promotion/AdmobUtils.h"
 #include "race/GameController.h"
 #include "state/CarParams.h"
 #include "state/GameParams.h"
@@ -13,8 +12,12 @@ namespace rb {
 
 namespace {
 
-// Stand-in for the promotion icon row rebuild until it lands: with the promotion switch off the
-// row is never filled, so the rebuild only hides it.
+// Stand-ins for the advert utilities and the promotion icon row until those land; each is
+// named after the call it stands for and does what that call does when nothing is on offer.
+void PendingShowInterstitialByPlayCount() {}
+void PendingShowInterstitial() {}
+void PendingShowAdmobBanner() {}
+// With the promotion switch off the row is never filled, so the rebuild only hides it.
 void PendingRebuildPromotionIcons(const platform::NodeRef& promotionComponents) {
     if (auto* n = promotionComponents.get()) n->SetActive(false);
 }
@@ -100,8 +103,8 @@ void GameController::OnApplicationPause(bool paused) {
 }
 
 void GameController::ShowPauseLayer(bool isPause) {
-    if (isPause) AdmobUtils::showInterstitialByPlayCount();
-    else AdmobUtils::showInterstitial();
+    if (isPause) PendingShowInterstitialByPlayCount();
+    else PendingShowInterstitial();
 
     SetShown(continueBt, isPause);
     SetShown(pauseText, isPause);
@@ -158,7 +161,7 @@ void GameController::OnContinueClick() {
 }
 
 void GameController::OnExitClick() {
-    AdmobUtils::showAdmobBanner();
+    PendingShowAdmobBanner();
     GameParams::PlaySound(clickSound, 0);
     world().time().setTimeScale(1);
     ResetRunValues();

@@ -37,6 +37,7 @@ TEST(SoundClips, EveryClipIsAudibleUnclippedAndAsLongAsListed) {
         EXPECT_LT(peakDb, -2.5) << "too close to full scale";
         EXPECT_GT(peakDb, -6.5) << "too quiet next to the other clips";
         EXPECT_GT(20.0 * std::log10(sfx::rmsOf(b)), -30.0) << "nearly silent";
+        EXPECT_LT(std::fabs(sfx::meanOf(b)), 0.005) << "DC offset";
         for (float s : b) ASSERT_TRUE(std::isfinite(s));
     }
 }

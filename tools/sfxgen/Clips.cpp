@@ -416,6 +416,7 @@ const std::vector<ClipSpec>& clipTable() {
 
 Buffer renderClip(const ClipSpec& spec) {
     Buffer b = spec.render();
+    removeDc(b, spec.loop);
     normalise(b, spec.peakDb);
     return b;
 }

@@ -20,7 +20,7 @@ struct ClipSpec {
 // Every clip of the game, in a fixed order.
 const std::vector<ClipSpec>& clipTable();
 
-// Renders one clip completely: synthesis, then normalising to its peak level.
+// Renders one clip completely: synthesis, DC removal, then normalising to its peak level.
 Buffer renderClip(const ClipSpec& spec);
 
 // The entry of that name, or nullptr.

@@ -122,6 +122,30 @@ Buffer makeSeamlessLoop(const Buffer& rendered, std::size_t loopLength, std::siz
     return out;
 }
 
+void removeDc(Buffer& b, bool loop) {
+    if (loop) {
+        float mean = static_cast<float>(meanOf(b));
+        for (float& s : b) s -= mean;
+        return;
+    }
+    // One-pole DC blocker: y[n] = x[n] - x[n-1] + R * y[n-1].
+    const double r = 1.0 - 2.0 * kPi * 15.0 / kSampleRate;
+    double prevIn = 0.0, prevOut = 0.0;
+    for (float& s : b) {
+        double out = s - prevIn + r * prevOut;
+        prevIn = s;
+        prevOut = out;
+        s = static_cast<float>(out);
+    }
+}
+
+double meanOf(const Buffer& b) {
+    if (b.empty()) return 0.0;
+    double sum = 0.0;
+    for (float s : b) sum += s;
+    return sum / static_cast<double>(b.size());
+}
+
 void fadeEdges(Buffer& b, double fadeInSeconds, double fadeOutSeconds) {
     std::size_t fin = std::min(b.size(), samplesFor(fadeInSeconds));
     std::size_t fout = std::min(b.size(), samplesFor(fadeOutSeconds));

@@ -77,6 +77,14 @@ void mixInto(Buffer& dst, const Buffer& src, std::size_t offset, float gain = 1.
 // `loopLength` samples: the tail beyond the loop is cross-faded into the head.
 Buffer makeSeamlessLoop(const Buffer& rendered, std::size_t loopLength, std::size_t fade);
 
+// Removes any DC offset (pulse waves carry one) so no headroom is wasted. A loop has its mean
+// subtracted, which keeps its seam; a one-shot goes through a gentle 15 Hz high-pass, which keeps
+// its silent start.
+void removeDc(Buffer& b, bool loop);
+
+// Mean sample value (the DC offset).
+double meanOf(const Buffer& b);
+
 // Short fades at both ends so one-shot clips start and stop without a click.
 void fadeEdges(Buffer& b, double fadeInSeconds, double fadeOutSeconds);
 
