@@ -2,18 +2,15 @@
 // and its failure toast.
 #include <string>
 
-#include "platform/core/Log.h"
+#include "home/StoreLink.h"
+#include "home/ToastColors.h"
 #include "platform/core/World.h"
-#include "platform/services/Services.h"
-#include "platform/services/UrlOpener.h"
 #include "race/GameController.h"
 #include "state/GameParams.h"
 
 namespace rb {
 
 namespace {
-
-constexpr const char* kGameAppId = "com.motorlane.roadbrawl";
 
 // Thank-you lines of the race scene, by star (stars two and three differ from the home scene's).
 const char* const kThanks[5] = {
@@ -23,8 +20,6 @@ const char* const kThanks[5] = {
     "Thank you for your rating!\nRedirecting to Google Play...",
     "Thank you for your rating!\nRedirecting to Google Play...",
 };
-
-const platform::Color kToastFailedColor{1.0f, 0.52156866f, 0.52156866f, 1.0f};
 
 void SetSprite(const platform::NodeRef& ref, const platform::SpriteRef& sprite) {
     if (auto* n = ref.get(); n && n->sprite) n->sprite->sprite = sprite;
@@ -36,23 +31,6 @@ void SetText(const platform::NodeRef& ref, const std::string& text) {
 
 void SetShown(const platform::NodeRef& ref, bool shown) {
     if (auto* n = ref.get()) n->SetActive(shown);
-}
-
-// The store page of an app: the store's deep link, or its web page when the deep link cannot
-// be opened. The same rule as the home scene's; kept here until a shared helper exists.
-void OpenStorePage(const std::string& appId) {
-    platform::UrlOpener* urls = platform::Services::urls;
-    if (!urls) {
-        platform::Log::Error("store page for " + appId + ": no URL opener is available on this platform");
-        return;
-    }
-    std::string error;
-    if (urls->Open("market://details?id=" + appId, &error)) return;
-    std::string web = "https://play.google.com/store/apps/details?id=" + appId;
-    std::string webError;
-    if (!urls->Open(web, &webError))
-        platform::Log::Error("store page for " + appId + ": could not open " + web + " (" + webError +
-                             ") after the store link failed (" + error + ")");
 }
 
 }  // namespace
@@ -94,13 +72,13 @@ platform::FrameRoutine GameController::GotoRateSched(float overTime) {
     const double pauseEndTime = world().time().realTime() + overTime;
     while (world().time().realTime() < pauseEndTime) co_await platform::NextFrame{};
     SetShown(rateUsDialog, false);
-    OpenStorePage(kGameAppId);
+    OpenStorePage(GAME_STORE_ID);
 }
 
 void GameController::ToastFailed(const std::string& message) {
     SetText(noticeText, message);
-    if (auto* n = noticeText.get(); n && n->text) n->text->color = kToastFailedColor;
-    if (auto* n = noticeBorder.get(); n && n->sprite) n->sprite->color = kToastFailedColor;
+    if (auto* n = noticeText.get(); n && n->text) n->text->color = TOAST_FAILED_COLOR;
+    if (auto* n = noticeBorder.get(); n && n->sprite) n->sprite->color = TOAST_FAILED_COLOR;
     SetShown(noticeObj, true);
     SetShown(rewardNoticeObj, false);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/World.h"
+#include "promotion/AdmobUtils.h"
 #include "race/GameController.h"
 #include "state/CarParams.h"
 #include "state/GameParams.h"
@@ -12,12 +13,8 @@ namespace rb {
 
 namespace {
 
-// Stand-ins for the advert utilities and the promotion icon row until those land; each is
-// named after the call it stands for and does what that call does when nothing is on offer.
-void PendingShowInterstitialByPlayCount() {}
-void PendingShowInterstitial() {}
-void PendingShowAdmobBanner() {}
-// With the promotion switch off the row is never filled, so the rebuild only hides it.
+// Stand-in for the promotion icon row rebuild until it lands: with the promotion switch off the
+// row is never filled, so the rebuild only hides it.
 void PendingRebuildPromotionIcons(const platform::NodeRef& promotionComponents) {
     if (auto* n = promotionComponents.get()) n->SetActive(false);
 }
@@ -103,8 +100,8 @@ void GameController::OnApplicationPause(bool paused) {
 }
 
 void GameController::ShowPauseLayer(bool isPause) {
-    if (isPause) PendingShowInterstitialByPlayCount();
-    else PendingShowInterstitial();
+    if (isPause) AdmobUtils::showInterstitialByPlayCount();
+    else AdmobUtils::showInterstitial();
 
     SetShown(continueBt, isPause);
     SetShown(pauseText, isPause);
@@ -161,7 +158,7 @@ void GameController::OnContinueClick() {
 }
 
 void GameController::OnExitClick() {
-    PendingShowAdmobBanner();
+    AdmobUtils::showAdmobBanner();
     GameParams::PlaySound(clickSound, 0);
     world().time().setTimeScale(1);
     ResetRunValues();

@@ -1,0 +1,73 @@
+// The adverts the pause and game-over layer asks for, with the simulated ad network.
+#include "platform/services/sim/SimulatedAdNetwork.h"
+#include "promotion/AdmobUtils.h"
+#include "race/GameController.h"
+#include "state/GameParams.h"
+#include "support/TestWorld.h"
+
+namespace rb::test {
+namespace {
+
+// The simulated network installed as the driver does it: made before any scene is loaded.
+struct AdsWorld : TestWorld {
+    platform::SimulatedAdNetwork* net = nullptr;
+    AdsWorld() {
+        AdmobUtils::Reset();
+        GameParams::isGameOver = false;
+        net = platform::SimulatedAdNetwork::Create(world, &config);
+        platform::Services::ads = net;
+    }
+    ~AdsWorld() {
+        platform::Services::ads = nullptr;
+        AdmobUtils::Reset();
+    }
+    bool Active(const std::string& path) {
+        platform::SceneNode* n = Node(path);
+        return n && n->activeInHierarchy();
+    }
+};
+
+TEST(PauseAdverts, PausesCountPlaysGameOverAlwaysAsksAndExitShowsTheBanner) {
+    AdsWorld t;
+    t.net->SetInterstitialMode(platform::SimulatedAdNetwork::InterstitialMode::Loads);
+    ASSERT_TRUE(t.Load(1));
+    t.Frame();
+    auto* gc = t.world.FindBehaviour<GameController>();
+    ASSERT_NE(gc, nullptr);
+    AdmobUtils::loadInterstitial();
+    t.RunFor(t.net->interstitialLoadSeconds() + 0.2);
+    ASSERT_TRUE(AdmobUtils::isInterstitialLoaded());
+
+    // The first pause of the process shows the loaded interstitial.
+    t.world.input().backDown = true;
+    t.Frame();
+    EXPECT_TRUE(t.Active("pauseLayer"));
+    EXPECT_EQ(t.net->interstitialsShown(), 1);
+    ASSERT_TRUE(t.net->RequestCloseInterstitial());
+    t.Frame();
+    t.RunFor(t.net->interstitialLoadSeconds() + 0.2);
+
+    // The pause after a closing shows none.
+    gc->OnContinueClick();
+    t.world.input().backDown = true;
+    t.Frame();
+    EXPECT_TRUE(t.Active("pauseLayer"));
+    EXPECT_EQ(t.net->interstitialsShown(), 1);
+
+    // The end of a run asks whatever the count says.
+    gc->OnContinueClick();
+    gc->GameOver();
+    EXPECT_EQ(t.net->interstitialsShown(), 2);
+    ASSERT_TRUE(t.net->RequestCloseInterstitial());
+    t.Frame();
+
+    EXPECT_EQ(t.net->bannersCreated(), 0);
+    gc->OnExitClick();
+    EXPECT_EQ(t.net->bannersCreated(), 1);
+    t.Frame();
+    EXPECT_EQ(t.world.activeSceneIndex(), 0);
+    EXPECT_EQ(t.net->bannersCreated(), 1);   // the home scene shows the same banner again
+}
+
+}  // namespace
+}  // namespace rb::test
