@@ -9,6 +9,7 @@
 #include "platform/scene/FieldBinder.h"
 #include "platform/services/Config.h"
 #include "platform/services/Services.h"
+#include "promotion/AdmobUtils.h"
 #include "state/GameParams.h"
 
 namespace rb {
@@ -81,8 +82,8 @@ void HomeController::Awake() {
     world().app().targetFrameRate = 60;
     // Runs at every load of the home scene, also on the way back from a race.
     GameParams::GetSaveData();
-    ShowBannerAdvert();
-    if (!InterstitialAdvertLoaded()) LoadInterstitialAdvert();
+    AdmobUtils::showAdmobBanner();
+    if (!AdmobUtils::isInterstitialLoaded()) AdmobUtils::loadInterstitial();
 }
 
 void HomeController::Start() {

@@ -9,7 +9,6 @@
 //   HomeControllerRating.cpp    the rate-us dialog and its store redirect
 //   HomeControllerToast.cpp     the toast notices
 //   HomeControllerPromotion.cpp the house-ad guard, the icon row and the icon presses
-//   HomeControllerAdverts.cpp   banner and interstitial calls
 //   HomeControllerReward.cpp    the rewarded-video coin offer
 #include <string>
 
@@ -139,11 +138,6 @@ private:
     static bool PromotionInterstitialShowing();
     static void ClosePromotionInterstitial();
     void RebuildPromotionIconRow();
-    // Banner and interstitial adverts.
-    static void ShowBannerAdvert();
-    static bool InterstitialAdvertLoaded();
-    static void LoadInterstitialAdvert();
-    static void ShowInterstitialAdvert();
 };
 
 }  // namespace rb

@@ -3,6 +3,7 @@
 #include "home/HomeController.h"
 #include "home/NodeOps.h"
 #include "platform/core/World.h"
+#include "promotion/AdmobUtils.h"
 #include "state/GameParams.h"
 
 namespace rb {
@@ -58,7 +59,7 @@ platform::FrameRoutine HomeController::FlickBtSched(bool isStart) {
     co_await platform::WaitSeconds{0.1f};
     SetActive(label, true);
     if (isStart) {
-        ShowInterstitialAdvert();
+        AdmobUtils::showInterstitial();
         world().LoadScene(GameParams::GAME_SCENE);
     } else {
         RatingDialogActive();
