@@ -1,0 +1,143 @@
+// The OpenAL mirror against OpenAL Soft's wave-file backend: engine audio states reach OpenAL for
+// real (play, delayed play, pause and resume, pitch, stop, destroyed nodes), and samples come out.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "platform/audio/AlAudioDevice.h"
+#include "platform/core/World.h"
+#include "platform/scene/BehaviourRegistry.h"
+
+namespace {
+
+using View = platform::AlAudioDevice::SourceView;
+
+class AudioMirror : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // OpenAL Soft reads its configuration once per process: every test here uses the wave
+        // writer (a real mixer writing to a file), each process its own file.
+        std::string base = ::testing::TempDir() + "rb_audio_" + std::to_string(::getpid());
+        conf_ = base + ".conf";
+        wav_ = base + ".wav";
+        std::ofstream(conf_) << "[general]\ndrivers=wave\n[wave]\nfile=" << wav_ << "\n";
+        ::setenv("ALSOFT_CONF", conf_.c_str(), 1);
+        ::setenv("ALSOFT_DRIVERS", "wave", 1);
+        if (!audio_->Open(assets_)) GTEST_SKIP() << "OpenAL Soft's wave backend is not available here";
+        node_ = world_.CreateNode("car");
+        node_->audio.resize(1);
+        source().clip = "engine_loop";
+        source().loop = true;
+        std::string error;
+        source().clipLength = assets_.ClipLength("engine_loop", &error);
+        ASSERT_GT(source().clipLength, 0) << error;
+    }
+    void TearDown() override {
+        std::remove(conf_.c_str());
+        std::remove(wav_.c_str());
+    }
+
+    platform::AudioSource& source() { return node_->audio[0]; }
+    // One frame as the desktop backend runs it: the engine's clock, then the mirror.
+    void Frame(float dt = 1.0f / 60) {
+        world_.AdvanceAudio(dt);
+        audio_->Sync(world_);
+    }
+    View Inspect() {
+        auto v = audio_->Inspect(source().id());
+        EXPECT_TRUE(v.has_value());
+        return v.value_or(View{});
+    }
+
+    platform::AssetCatalog assets_{RB_ASSET_DIR};
+    platform::BehaviourRegistry registry_;
+    platform::World world_{assets_, registry_};
+    std::unique_ptr<platform::AlAudioDevice> audio_ = std::make_unique<platform::AlAudioDevice>();
+    platform::SceneNode* node_ = nullptr;
+    std::string conf_, wav_;
+};
+
+}  // namespace
+
+TEST_F(AudioMirror, PlayPausePitchAndStopReachOpenAl) {
+    Frame();
+    EXPECT_FALSE(audio_->Inspect(source().id())) << "a source that never played needs no OpenAL source";
+    source().setPitch(1.5f);
+    source().volume = 0.25f;
+    source().Play();
+    Frame();
+    View v = Inspect();
+    EXPECT_EQ(v.state, View::State::Playing);
+    EXPECT_FLOAT_EQ(v.pitch, 1.5f);
+    EXPECT_FLOAT_EQ(v.gain, 0.25f);
+    EXPECT_TRUE(v.looping);
+    EXPECT_EQ(v.clip, "engine_loop");
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    Frame();
+    source().Pause();
+    Frame();
+    View paused = Inspect();
+    EXPECT_EQ(paused.state, View::State::Paused);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_FLOAT_EQ(Inspect().offsetSeconds, paused.offsetSeconds) << "a paused source holds its place";
+
+    source().Play();   // resumes where it was
+    source().setPitch(0.8f);
+    Frame();
+    View resumed = Inspect();
+    EXPECT_EQ(resumed.state, View::State::Playing);
+    EXPECT_FLOAT_EQ(resumed.pitch, 0.8f);
+    EXPECT_GE(resumed.offsetSeconds, paused.offsetSeconds);
+
+    source().Stop();
+    Frame();
+    EXPECT_EQ(Inspect().state, View::State::Stopped);
+}
+
+TEST_F(AudioMirror, DelayedPlayStartsWhenTheEngineSaysAndRestartsRewind) {
+    source().Play();
+    Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Frame();
+    float before = Inspect().offsetSeconds;
+    EXPECT_GT(before, 0.05f);
+
+    source().PlayDelayed(0.1f);
+    Frame(0.05f);
+    EXPECT_EQ(Inspect().state, View::State::Stopped) << "silent while the delay runs";
+    Frame(0.06f);
+    View started = Inspect();
+    EXPECT_EQ(started.state, View::State::Playing);
+    EXPECT_LT(started.offsetSeconds, before) << "a new start plays from the beginning";
+
+    // The node goes: its sound stops and the OpenAL source is given back.
+    world_.Destroy(node_);
+    world_.Step(1.0 / 60);
+    audio_->Sync(world_);
+    EXPECT_TRUE(world_.FindNodes("car", false).empty());
+}
+
+TEST_F(AudioMirror, SamplesReachTheOutput) {
+    source().Play();
+    for (int i = 0; i < 20; ++i) {
+        Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    audio_.reset();   // closing the device finishes the file
+    std::ifstream in(wav_, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 44u + 4000u);
+    size_t loud = 0;
+    for (size_t i = 44; i + 1 < bytes.size(); i += 2) {
+        int16_t s = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
+        if (s > 300 || s < -300) ++loud;
+    }
+    EXPECT_GT(loud, 1000u) << "the engine clip is audible in the mix";
+}

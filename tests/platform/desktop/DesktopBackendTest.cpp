@@ -1,0 +1,105 @@
+// The desktop backend's frame loop on SDL's offscreen video driver: the view sets the camera,
+// events reach the input, focus changes reach behaviours, the window closes the run.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/backend/sdl/DesktopBackend.h"
+#include "platform/core/World.h"
+#include "platform/render/ViewLayout.h"
+#include "platform/scene/BehaviourRegistry.h"
+#include "platform/services/Services.h"
+
+#include <SDL.h>
+
+namespace {
+
+struct PauseRecorder : platform::Behaviour {
+    std::vector<bool> calls;
+    void OnApplicationPause(bool paused) override { calls.push_back(paused); }
+};
+
+void PushWindowEvent(Uint8 which) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = which;
+    SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+TEST(DesktopBackend, RunsFramesOnTheOffscreenDriver) {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ::setenv("ALSOFT_DRIVERS", "null", 1);
+    platform::AssetCatalog assets(RB_ASSET_DIR);
+    platform::BehaviourRegistry registry;
+    platform::World world(assets, registry);
+    std::string error;
+    auto backend = platform::CreateDesktopBackend(platform::DesktopOptions{540, 960}, world, &error);
+    if (!backend) GTEST_SKIP() << "no offscreen GL window here: " << error;
+    EXPECT_NE(platform::Services::urls, nullptr) << "the desktop opens URLs while it runs";
+
+    SDL_Window* win = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(win, nullptr);
+    int dw = 0, dh = 0, ww = 0, wh = 0;
+    SDL_GL_GetDrawableSize(win, &dw, &dh);
+    SDL_GetWindowSize(win, &ww, &wh);
+    platform::ViewRect view = platform::FitPortraitView(dw, dh);
+    EXPECT_EQ(world.camera().screenWidth, view.width);
+    EXPECT_EQ(world.camera().screenHeight, view.height);
+
+    auto* recorder = world.AddBehaviour<PauseRecorder>(world.CreateNode("listener"));
+    world.app().keepScreenOn = true;
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.x = ww / 2;
+    click.button.y = wh / 2;
+    SDL_PushEvent(&click);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_TRUE(backend->BeginFrame(world));
+    EXPECT_TRUE(world.input().pointerDown);
+    EXPECT_NEAR(world.input().pointer.x, view.width / 2.0f, 1.5f);
+    EXPECT_FALSE(world.input().pointerHeld) << "losing focus lets go of the pointer";
+    EXPECT_EQ(recorder->calls, std::vector<bool>{true});
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled()) << "keepScreenOn keeps the screen awake";
+    double dt = backend->FrameDelta();
+    world.Step(dt);
+    backend->EndFrame(world, dt);
+
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    world.app().keepScreenOn = false;
+    ASSERT_TRUE(backend->BeginFrame(world));
+    EXPECT_EQ(recorder->calls, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+
+    std::string file = ::testing::TempDir() + "desk_shot_" + std::to_string(::getpid()) + ".png";
+    ASSERT_TRUE(backend->Screenshot(world, file, &error)) << error;
+    int w = 0, h = 0;
+    ASSERT_TRUE(platform::ReadPngSize(file, &w, &h));
+    EXPECT_EQ(w, view.width);
+    EXPECT_EQ(h, view.height);
+    std::remove(file.c_str());
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(backend->BeginFrame(world)) << "closing the window ends the run";
+    backend.reset();
+    EXPECT_EQ(platform::Services::urls, nullptr);
+}
+
+TEST(DesktopBackend, MissingDisplaySaysSoAndSuggestsHeadless) {
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    platform::AssetCatalog assets(RB_ASSET_DIR);
+    platform::BehaviourRegistry registry;
+    platform::World world(assets, registry);
+    std::string error;
+    auto backend = platform::CreateDesktopBackend(platform::DesktopOptions{}, world, &error);
+    EXPECT_EQ(backend, nullptr);
+    EXPECT_NE(error.find("no display"), std::string::npos) << error;
+    EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+}

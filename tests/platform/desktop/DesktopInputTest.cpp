@@ -1,0 +1,129 @@
+// SDL events into the engine's input: the primary pointer, the back key and the steering keys.
+#include <gtest/gtest.h>
+
+#include "platform/backend/sdl/DesktopInput.h"
+
+namespace {
+
+using platform::DesktopInput;
+using platform::InputState;
+using platform::WindowGeometry;
+
+// A 1000x960 window (no high DPI): the view is 540x960 with 230-pixel bars.
+WindowGeometry Geometry() {
+    WindowGeometry g;
+    g.windowWidth = g.drawableWidth = 1000;
+    g.windowHeight = g.drawableHeight = 960;
+    g.view = platform::FitPortraitView(1000, 960);
+    return g;
+}
+
+SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.which = which;
+    } else {
+        e.button.x = x;
+        e.button.y = y;
+        e.button.which = which;
+        e.button.button = button;
+    }
+    return e;
+}
+
+SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+SDL_Event Key(Uint32 type, SDL_Keycode key, bool repeat = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = key;
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+}
+
+}  // namespace
+
+TEST(DesktopInput, MouseButtonIsThePrimaryPointerInViewPixels) {
+    DesktopInput input;
+    InputState in;
+    WindowGeometry g = Geometry();
+    input.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 500, 480), in, g);
+    EXPECT_TRUE(in.pointerDown);
+    EXPECT_TRUE(in.pointerHeld);
+    EXPECT_FLOAT_EQ(in.pointer.x, 270);   // 500 - 230 of bar
+    EXPECT_FLOAT_EQ(in.pointer.y, 480);
+    in.BeginFrame();
+    input.Handle(Mouse(SDL_MOUSEMOTION, 300, 100), in, g);
+    EXPECT_FLOAT_EQ(in.pointer.x, 70);
+    input.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 300, 100, 0, SDL_BUTTON_RIGHT), in, g);
+    EXPECT_FALSE(in.pointerDown) << "only button 0 (left) presses";
+    input.Handle(Mouse(SDL_MOUSEBUTTONUP, 300, 100), in, g);
+    EXPECT_TRUE(in.pointerUp);
+    EXPECT_FALSE(in.pointerHeld);
+}
+
+TEST(DesktopInput, FirstFingerPressesAndASecondFingerDoesNothing) {
+    DesktopInput input;
+    InputState in;
+    WindowGeometry g = Geometry();
+    input.Handle(Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f), in, g);
+    EXPECT_TRUE(in.pointerDown);
+    EXPECT_FLOAT_EQ(in.pointer.x, 270);
+    EXPECT_FLOAT_EQ(in.pointer.y, 240);
+    in.BeginFrame();
+    // The second finger: no press, no move, and its lift is no release.
+    input.Handle(Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f), in, g);
+    input.Handle(Finger(SDL_FINGERMOTION, 8, 0.8f, 0.8f), in, g);
+    input.Handle(Finger(SDL_FINGERUP, 8, 0.8f, 0.8f), in, g);
+    // SDL's mouse copy of a touch is ignored too.
+    input.Handle(Mouse(SDL_MOUSEBUTTONUP, 10, 10, SDL_TOUCH_MOUSEID), in, g);
+    EXPECT_FALSE(in.pointerDown);
+    EXPECT_FALSE(in.pointerUp);
+    EXPECT_TRUE(in.pointerHeld);
+    EXPECT_FLOAT_EQ(in.pointer.x, 270);
+    input.Handle(Finger(SDL_FINGERUP, 7, 0.5f, 0.5f), in, g);
+    EXPECT_TRUE(in.pointerUp);
+    EXPECT_FALSE(in.pointerHeld);
+    EXPECT_FLOAT_EQ(in.pointer.y, 480);
+}
+
+TEST(DesktopInput, BackKeysAndSteeringKeys) {
+    DesktopInput input;
+    InputState in;
+    WindowGeometry g = Geometry();
+    input.Handle(Key(SDL_KEYDOWN, SDLK_ESCAPE), in, g);
+    EXPECT_TRUE(in.backDown);
+    in.BeginFrame();
+    input.Handle(Key(SDL_KEYDOWN, SDLK_ESCAPE, true), in, g);
+    EXPECT_FALSE(in.backDown) << "a held key's repeats are not new presses";
+    input.Handle(Key(SDL_KEYDOWN, SDLK_AC_BACK), in, g);
+    EXPECT_TRUE(in.backDown);
+
+    input.Handle(Key(SDL_KEYDOWN, SDLK_LEFT), in, g);
+    EXPECT_TRUE(in.leftHeld);
+    EXPECT_FALSE(in.pointerHeld) << "steering keys are not a pointer";
+    in.BeginFrame();
+    EXPECT_TRUE(in.leftHeld) << "held across frames";
+    input.Handle(Key(SDL_KEYDOWN, SDLK_RIGHT), in, g);
+    input.Handle(Key(SDL_KEYUP, SDLK_LEFT), in, g);
+    EXPECT_FALSE(in.leftHeld);
+    EXPECT_TRUE(in.rightHeld);
+
+    // Losing focus lets go of everything held.
+    input.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 500, 480), in, g);
+    input.ReleaseAll(in);
+    EXPECT_FALSE(in.rightHeld);
+    EXPECT_FALSE(in.pointerHeld);
+    EXPECT_TRUE(in.pointerUp);
+}

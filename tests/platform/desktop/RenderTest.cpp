@@ -1,0 +1,277 @@
+// Offscreen renders checked where it matters: colours at the places sprites must cover, order,
+// text, batching and screenshots. Runs on Mesa's software GL with no display.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/backend/sdl/DesktopBackend.h"
+#include "platform/backend/sdl/OffscreenRenderer.h"
+#include "platform/core/World.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/scene/BehaviourRegistry.h"
+
+namespace {
+
+using platform::Color;
+using platform::DrawItem;
+using platform::DrawList;
+using platform::SpriteRef;
+
+constexpr int kW = 540, kH = 960;   // 96 pixels per world unit, half-width 2.8125
+
+struct Rgb {
+    int r, g, b;
+};
+
+class OffscreenRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        if (!off_.Open(std::string(RB_ASSET_DIR) + "/" + platform::kDefaultFontAsset, &error))
+            GTEST_SKIP() << "no offscreen GL on this machine: " << error;
+        list_.clear = {0, 0, 0, 1};
+    }
+
+    // Renders the list and keeps the image.
+    void Render() {
+        std::string error;
+        ASSERT_TRUE(off_.Render(list_, kW, kH, 5, &pixels_, &error)) << error;
+    }
+    // The colour at a world point of the last render.
+    Rgb At(float x, float y) const {
+        int px = static_cast<int>(x * 96 + kW / 2.0f), py = static_cast<int>(kH / 2.0f - y * 96);
+        const uint8_t* p = &pixels_[(static_cast<size_t>(py) * kW + static_cast<size_t>(px)) * 4];
+        return {p[0], p[1], p[2]};
+    }
+
+    static SpriteRef Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a, float ppu) {
+        std::vector<uint8_t> px(static_cast<size_t>(w * h) * 4);
+        for (size_t i = 0; i < px.size(); i += 4) {
+            px[i] = r;
+            px[i + 1] = g;
+            px[i + 2] = b;
+            px[i + 3] = a;
+        }
+        return platform::MakeSprite("solid", platform::MakeTexture(w, h, std::move(px)), ppu);
+    }
+    DrawItem& Add(const SpriteRef& s, float x, float y, Color tint = platform::kWhite) {
+        DrawItem it;
+        it.sprite = s.get();
+        it.position = {x, y, 0};
+        it.color = tint;
+        list_.items.push_back(it);
+        return list_.items.back();
+    }
+
+    platform::OffscreenRenderer off_;
+    DrawList list_;
+    std::vector<uint8_t> pixels_;
+};
+
+}  // namespace
+
+TEST_F(OffscreenRender, TintedSpriteAtItsPlaceWithAlphaDoneRight) {
+    SpriteRef white = Solid(8, 8, 255, 255, 255, 255, 8);   // 1 x 1 world unit
+    Add(white, 1, 2, {1, 0, 0, 1});
+    Add(white, -1, -2, {1, 1, 1, 0.5f});
+    // Left texel opaque blue, right texel fully transparent but red: filtering between them must
+    // not bring the hidden red out (the texture is premultiplied before upload).
+    std::vector<uint8_t> edge = {0, 0, 255, 255, 255, 0, 0, 0};
+    SpriteRef fringe = platform::MakeSprite("edge", platform::MakeTexture(2, 1, edge), 1);   // 2 x 1 units
+    Add(fringe, 0, -4);
+    Render();
+
+    Rgb red = At(1, 2);
+    EXPECT_EQ(red.r, 255);
+    EXPECT_EQ(red.g, 0);
+    EXPECT_EQ(red.b, 0);
+    EXPECT_EQ(At(1.6f, 2).r, 0) << "the sprite is exactly one unit wide";
+    EXPECT_EQ(At(1.4f, 2).r, 255);
+    Rgb half = At(-1, -2);
+    EXPECT_NEAR(half.r, 128, 2);
+    EXPECT_NEAR(half.g, 128, 2);
+    Rgb between = At(0.2f, -4);   // 70 % of the way to the transparent texel
+    EXPECT_LT(between.r, 8) << "straight-alpha filtering leaks the hidden colour";
+    EXPECT_NEAR(between.b, 77, 12);
+}
+
+TEST_F(OffscreenRender, RotationPivotScaleAndFlip) {
+    SpriteRef bar = Solid(4, 1, 255, 255, 255, 255, 2);   // 2 x 0.5 units
+    DrawItem& up = Add(bar, -1.5f, 2, {0, 1, 0, 1});
+    up.rotation = 90;
+    DrawItem& slant = Add(bar, 1.5f, 2, {0, 0, 1, 1});
+    slant.rotation = 30;
+
+    auto corner = std::make_shared<platform::SpriteAsset>(*Solid(8, 8, 255, 255, 255, 255, 8));
+    corner->pivot = {0, 0};
+    DrawItem& big = Add(corner, -2, -2, {1, 0, 0, 1});
+    big.scale = {2, 1};
+
+    std::vector<uint8_t> lr = {255, 0, 0, 255, 0, 0, 255, 255};   // left red, right blue
+    SpriteRef two = platform::MakeSprite("lr", platform::MakeTexture(2, 1, lr), 1);
+    Add(two, -1, -4);
+    DrawItem& flipped = Add(two, 1.5f, -4);
+    flipped.flipX = true;
+    Render();
+
+    EXPECT_EQ(At(-1.5f, 2.8f).g, 255) << "turned upright by 90 degrees";
+    EXPECT_EQ(At(-0.8f, 2).g, 0);
+    EXPECT_EQ(At(1.5f + 0.8f * 0.866f, 2 + 0.8f * 0.5f).b, 255) << "along the 30-degree axis";
+    EXPECT_EQ(At(1.5f + 0.8f, 2).b, 0);
+    EXPECT_EQ(At(-0.2f, -1.5f).r, 255) << "pivot at the bottom-left, twice as wide";
+    EXPECT_EQ(At(-2.2f, -1.5f).r, 0);
+    EXPECT_EQ(At(-1, -2.2f).r, 0);
+    EXPECT_GT(At(-1.5f, -4).r, 240);
+    EXPECT_GT(At(1.0f, -4).b, 240) << "flipped: blue on the left";
+    EXPECT_GT(At(2.0f, -4).r, 240);
+}
+
+TEST_F(OffscreenRender, DrawingOrderBySortingOrderThenNearerZ) {
+    platform::AssetCatalog assets(RB_ASSET_DIR);
+    platform::BehaviourRegistry registry;
+    platform::World world(assets, registry);
+    SpriteRef white = Solid(8, 8, 255, 255, 255, 255, 8);
+    auto make = [&](const char* name, Color c, int order, float z) {
+        platform::SceneNode* n = world.CreateNode(name);
+        n->localPosition = {0, 0, z};
+        n->sprite = platform::SpritePart{white, c, true, order};
+        return n;
+    };
+    platform::SceneNode* blue = make("blue", {0, 0, 1, 1}, 1, -1);   // nearer: drawn last of order 1
+    make("green", {0, 1, 0, 1}, 1, 0);
+    make("red", {1, 0, 0, 1}, 0, -5);                                 // lowest order: under both
+    world.BuildDrawList(list_);
+    list_.clear = {0, 0, 0, 1};
+    Render();
+    EXPECT_EQ(At(0, 0).b, 255);
+    blue->SetActive(false);
+    world.BuildDrawList(list_);
+    Render();
+    EXPECT_EQ(At(0, 0).g, 255);
+    EXPECT_EQ(At(0, 0).r, 0);
+}
+
+TEST_F(OffscreenRender, TextIsDrawnAlignedOnItsAnchor) {
+    struct Case { platform::TextAlign align; const char* text; };
+    const Case cases[] = {{platform::TextAlign::Left, "SCORE 120"},
+                          {platform::TextAlign::Center, "SCORE 120"},
+                          {platform::TextAlign::Right, "SCORE 120"},
+                          {platform::TextAlign::Center, "TWO\nLINES"}};
+    for (const Case& c : cases) {
+        platform::TextPart text;
+        text.text = c.text;
+        text.size = 0.5f;   // 48 pixels a line
+        text.align = c.align;
+        list_.items.clear();
+        DrawItem it;
+        it.text = &text;
+        it.position = {0, 1, 0};   // pixel (270, 384)
+        it.color = {0, 1, 0, 1};
+        list_.items.push_back(it);
+        Render();
+        int minX = kW, maxX = -1, minY = kH, maxY = -1, full = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                uint8_t g = pixels_[(static_cast<size_t>(y) * kW + static_cast<size_t>(x)) * 4 + 1];
+                if (g < 128) continue;
+                full += g == 255;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+        SCOPED_TRACE(c.text);
+        ASSERT_GT(full, 200) << "solid glyph pixels";
+        int width = maxX - minX, height = maxY - minY;
+        bool twoLines = std::string(c.text).find('\n') != std::string::npos;
+        EXPECT_GT(width, twoLines ? 100 : 200);
+        if (c.align == platform::TextAlign::Left) {
+            EXPECT_NEAR(minX, 270, 6);
+        } else if (c.align == platform::TextAlign::Right) {
+            EXPECT_NEAR(maxX, 270, 6);
+        } else {
+            EXPECT_NEAR((minX + maxX) / 2.0, 270, 6);
+        }
+        if (twoLines) {
+            EXPECT_GT(height, 75);   // caps of two 48-pixel lines
+            EXPECT_LT(height, 100);
+        } else {
+            EXPECT_GT(height, 28);
+            EXPECT_LT(height, 48);
+        }
+        EXPECT_NEAR((minY + maxY) / 2.0, 384, 10) << "the block is centred on its anchor";
+    }
+}
+
+TEST_F(OffscreenRender, FileArtAndTextShareAFewDrawCalls) {
+    platform::AssetCatalog assets(RB_ASSET_DIR);
+    std::string error;
+    std::vector<SpriteRef> art;
+    for (const char* name : {"car_player", "car_normal_a", "coin_badge", "petrol_can", "orb"}) {
+        art.push_back(assets.Sprite(name, &error));
+        ASSERT_TRUE(art.back()) << error;
+    }
+    for (int i = 0; i < 200; ++i) Add(art[static_cast<size_t>(i) % art.size()], -2.5f + 0.025f * i, -4.5f + 0.045f * i);
+    std::vector<platform::TextPart> texts(5);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        texts[i].text = "TEXT " + std::to_string(i);
+        DrawItem it;
+        it.text = &texts[i];
+        it.position = {0, 4.0f - static_cast<float>(i), 0};
+        list_.items.push_back(it);
+        list_.items.push_back(list_.items[i * 7]);   // art after text again
+    }
+    Render();
+    EXPECT_LE(off_.renderer().stats().drawCalls, 2) << "interleaved art and glyphs batch on shared atlas pages";
+    EXPECT_GE(off_.renderer().stats().quads, 210);
+    EXPECT_GT(At(-2.5f, -4.5f).r + At(-2.5f, -4.5f).g + At(-2.5f, -4.5f).b, 0) << "the player car is drawn";
+}
+
+TEST_F(OffscreenRender, RuntimeTextureFollowsItsVersionAndBadPixelsDrawNothing) {
+    SpriteRef s = Solid(4, 4, 255, 0, 0, 255, 4);
+    Add(s, 0, 0);
+    Render();
+    EXPECT_EQ(At(0, 0).r, 255);
+    s->texture->rgba.assign(s->texture->rgba.size(), 255);   // now white
+    Render();
+    EXPECT_EQ(At(0, 0).g, 0) << "unchanged version: not uploaded again";
+    ++s->texture->version;
+    Render();
+    EXPECT_EQ(At(0, 0).g, 255);
+    s->texture->rgba.resize(3);   // broken: the frame still renders, the sprite is skipped
+    ++s->texture->version;
+    Render();
+    EXPECT_EQ(At(0, 0).g, 0);
+}
+
+TEST(OffscreenShot, HeadlessShotWritesAPngOfTheScreenSize) {
+    platform::InstallOffscreenShots();
+    platform::AssetCatalog assets(RB_ASSET_DIR);
+    platform::BehaviourRegistry registry;
+    platform::World world(assets, registry);
+    world.camera().screenWidth = 270;
+    world.camera().screenHeight = 480;
+    platform::HeadlessBackend backend;
+    std::string file = ::testing::TempDir() + "shot_" + std::to_string(::getpid()) + ".png", error;
+    if (!backend.Screenshot(world, file, &error)) {
+        ASSERT_NE(error.find("OpenGL ES 2.0"), std::string::npos) << "a failed context names what was asked for: " << error;
+        GTEST_SKIP() << error;
+    }
+    int w = 0, h = 0;
+    ASSERT_TRUE(platform::ReadPngSize(file, &w, &h));
+    EXPECT_EQ(w, 270);
+    EXPECT_EQ(h, 480);
+    std::remove(file.c_str());
+    EXPECT_FALSE(backend.Screenshot(world, "/no/such/dir/x.png", &error));
+    EXPECT_NE(error.find("/no/such/dir/x.png"), std::string::npos) << error;
+}
+
+TEST(OffscreenShot, MissingFontIsNamed) {
+    platform::OffscreenRenderer off;
+    std::string error;
+    EXPECT_FALSE(off.Open("/no/such/font.ttf", &error));
+    if (error.find("OpenGL ES 2.0 context") != std::string::npos) GTEST_SKIP() << error;
+    EXPECT_NE(error.find("/no/such/font.ttf"), std::string::npos) << error;
+}
