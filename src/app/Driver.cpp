@@ -11,6 +11,7 @@
 #include "app/GameModules.h"
 #include "app/Script.h"
 #include "app/Trace.h"
+#include "platform/backend/sdl/CurlHttpClient.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/headless/HeadlessUrlOpener.h"
 #include "platform/core/DriverHooks.h"
@@ -196,6 +197,14 @@ int Run(const Options& opt) {
 #endif
     bool canShoot = platform::HeadlessBackend::CanShoot();
 
+    // HTTP for the app-data service: polled once per frame, before the frame's behaviours run.
+    // Declared before the world so that it outlives every routine that holds a request.
+    platform::CurlHttpClient http;
+    platform::Services::http = &http;
+    struct HttpSlotReset {
+        ~HttpSlotReset() { platform::Services::http = nullptr; }
+    } httpSlotReset;
+
     platform::World world(assets, registry);
     world.random().Seed(opt.seed);
     // The shipped adverts: the simulated ad network, drawn over the scene. Made before the first
@@ -270,6 +279,7 @@ int Run(const Options& opt) {
             status = 2;
             break;
         }
+        http.Poll();
         world.Step(dt);
         backend->EndFrame(world, dt);
         if (!world.app().fatalError.empty()) {

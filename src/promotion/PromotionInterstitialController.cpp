@@ -1,0 +1,176 @@
+#include "promotion/PromotionInterstitialController.h"
+
+#include "home/StoreLink.h"
+#include "platform/core/World.h"
+#include "platform/render/SpriteAsset.h"
+#include "promotion/AdmobUtils.h"
+#include "promotion/MyAPIController.h"
+#include "promotion/PromotionSprite.h"
+
+namespace rb {
+
+namespace {
+
+// A screen taller than this (height over width) is fitted by its width, a shorter one by its height.
+constexpr float kFitByWidthRatio = 1.6666666f;
+// Share of the screen the picture fills in the fitted dimension.
+constexpr float kScreenShare = 0.95f;
+// Press feedback on the buttons.
+constexpr float kPressScale = 1.01f;
+
+}  // namespace
+
+void PromotionInterstitialController::Bind(platform::FieldBinder& b) {
+    b.Node("interAd", interAd);
+    b.Node("closeBt", closeBt);
+    b.Node("playNowBt", playNowBt);
+}
+
+void PromotionInterstitialController::Start() {
+    if (platform::SceneNode* n = closeBt.get()) closeScl = n->localScale;
+    if (platform::SceneNode* n = playNowBt.get()) playNowScl = n->localScale;
+}
+
+void PromotionInterstitialController::SetTexture(const platform::TextureRef& tex) {
+    platform::SceneNode* ad = interAd.get();
+    if (!ad || !tex) return;
+    // 1. The slot sprite on the picture; its touch area follows the picture's size.
+    platform::SpriteRef sprite = MakeSlotSprite("promotionInterstitial", tex);
+    if (!ad->sprite) ad->sprite.emplace();
+    ad->sprite->sprite = sprite;
+    if (ad->shape) {
+        ad->shape->kind = platform::TriggerShape::Kind::Box;
+        ad->shape->size = {sprite->width(), sprite->height()};
+        ad->shape->offset = {0, 0};
+    }
+    // 2-3. The view and the picture in world units.
+    const platform::Camera& camera = world().camera();
+    const float worldHeight = camera.halfHeight * 2;
+    const float worldWidth = worldHeight * static_cast<float>(camera.screenWidth) / static_cast<float>(camera.screenHeight);
+    const float spriteWidth = sprite->width();
+    const float spriteHeight = sprite->height();
+    // 4. Fit by height on a screen wider than 3 by 5, else by width.
+    float scale = 0;
+    float shownWidth = 0;
+    if (worldHeight / worldWidth < kFitByWidthRatio) {
+        scale = kScreenShare * worldHeight / spriteHeight;
+        shownWidth = scale * spriteWidth;
+    } else {
+        scale = kScreenShare * worldWidth / spriteWidth;
+        shownWidth = kScreenShare * worldWidth;
+    }
+    // 5.
+    ad->localScale = {scale, scale, 1};
+    // 6. The picture's left edge on the right screen edge, same y and depth.
+    platform::Vec3 p = ad->worldPosition();
+    p.x = worldWidth / 2 + shownWidth / 2;
+    ad->SetWorldPosition(p);
+    // 7.
+    StartRoutine(InterAdsShowAnim(SHOW_ANIM_SECONDS));
+}
+
+platform::FrameRoutine PromotionInterstitialController::InterAdsShowAnim(float overTime) {
+    platform::SceneNode* ad = interAd.get();
+    if (!ad) co_return;
+    // 1. From where the picture is to the camera's centre line, in scaled time.
+    const float originX = ad->worldPosition().x;
+    const double start = world().time().gameTime();
+    // 2.
+    while (world().time().gameTime() - start < overTime) {
+        ad = interAd.get();
+        if (!ad) co_return;
+        const float fraction = static_cast<float>((world().time().gameTime() - start) / overTime);
+        platform::Vec3 p = ad->worldPosition();
+        p.x = platform::Lerp(originX, 0, fraction);
+        ad->SetWorldPosition(p);
+        co_await platform::NextFrame{};
+    }
+    // 3.
+    if ((ad = interAd.get())) {
+        platform::Vec3 p = ad->worldPosition();
+        p.x = 0;
+        ad->SetWorldPosition(p);
+    }
+}
+
+void PromotionInterstitialController::Update() {
+    const platform::InputState& input = world().input();
+    if (input.pointerDown) {
+        OnPointerDown();
+        return;
+    }
+    if (input.pointerUp) OnPointerUp();
+}
+
+void PromotionInterstitialController::OnPointerDown() {
+    const platform::Vec3 point = world().camera().ScreenToWorld(world().input().pointer);
+    const auto hits = world().physics().OverlapPoint(world(), point);
+    // First pass: the buttons, with press feedback.
+    for (const platform::PointHit& hit : hits) {
+        if (hit.node == closeBt.get() || hit.node == playNowBt.get()) {
+            selectedObj = hit.node;
+            hit.node->localScale = hit.node->localScale * kPressScale;
+            return;
+        }
+    }
+    // Second pass: the picture.
+    for (const platform::PointHit& hit : hits) {
+        if (hit.node == interAd.get()) {
+            selectedObj = hit.node;
+            return;
+        }
+    }
+}
+
+void PromotionInterstitialController::OnPointerUp() {
+    if (platform::SceneNode* n = closeBt.get()) n->localScale = closeScl;
+    if (platform::SceneNode* n = playNowBt.get()) n->localScale = playNowScl;
+    const platform::Vec3 point = world().camera().ScreenToWorld(world().input().pointer);
+    const auto hits = world().physics().OverlapPoint(world(), point);
+    platform::SceneNode* selected = selectedObj.get();
+    // A press acts only when it began and ended on the same target; buttons before the picture.
+    bool matched = false;
+    for (const platform::PointHit& hit : hits) {
+        if (!selected || hit.node != selected) continue;
+        if (hit.node == closeBt.get()) {
+            OnCloseClick();
+            matched = true;
+            break;
+        }
+        if (hit.node == playNowBt.get()) {
+            OnAdClick();
+            matched = true;
+            break;
+        }
+    }
+    if (!matched) {
+        for (const platform::PointHit& hit : hits) {
+            if (selected && hit.node == selected && hit.node == interAd.get()) {
+                OnAdClick();
+                break;
+            }
+        }
+    }
+    selectedObj.reset();
+}
+
+void PromotionInterstitialController::OnAdClick() {
+    std::optional<std::string> packageName = MyAPIController::PromotionInterstitialPackageName();
+    if (!packageName) return;
+    StartRoutine(GoToStore(*packageName, GO_TO_STORE_SECONDS));
+}
+
+platform::FrameRoutine PromotionInterstitialController::GoToStore(std::string packageName, float sec) {
+    co_await platform::WaitSeconds{sec};
+    // The store link refuses (and logs) a name that is not a store package name.
+    OpenStorePage(packageName);
+    AdmobUtils::showAdmobBanner();
+    world().Destroy(&node());
+}
+
+void PromotionInterstitialController::OnCloseClick() {
+    AdmobUtils::showAdmobBanner();
+    world().Destroy(&node());
+}
+
+}  // namespace rb

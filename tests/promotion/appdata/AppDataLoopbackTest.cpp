@@ -1,0 +1,127 @@
+// The app-data service against a real HTTP server on loopback through the curl client: the
+// document and its images, and every refused transfer falling back.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+
+#include "AppDataFixture.h"
+#include "platform/backend/sdl/CurlHttpClient.h"
+#include "support/TestHttpServer.h"
+
+namespace rb {
+namespace {
+
+using test::AppDataWorld;
+using test::HttpConnection;
+using test::TestHttpServer;
+
+using CurlWorld = AppDataWorld<platform::CurlHttpClient>;
+
+// Fetches path and runs frames until the document and every image it started are released.
+bool Fetch(CurlWorld& w, const TestHttpServer& server, const std::string& path) {
+    w.api->StartRoutine(w.api->RequestData(server.Url(path)));
+    return w.RunUntil([&] { return w.http.RequestCount() == 0; }, 3000, true);
+}
+
+// An endless body: as fast as the peer takes it, or a chunk every two milliseconds.
+void Endless(HttpConnection& c, bool trickle) {
+    c.Send("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n");
+    const std::string chunk(4096, 'x');
+    while (c.Send(chunk))
+        if (trickle) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+TEST(AppDataLoopback, LoadsTheDocumentAndItsImagesIntoTextures) {
+    TestHttpServer server;
+    server.Reply("/inter.png", 200, test::EncodePng(480, 800));
+    server.Reply("/big_icon.png", 200, test::EncodePng(512, 512));
+    server.Reply("/broken.png", 200, "\x89PNG\r\n\x1a\nthis is not the rest of an image");
+    const std::string doc = R"({"redirectCode": 1, "currentVersionCode": 24, "promotionEnabled": 1, "promotionApps": {
+        "interstitial": {"packageName": "com.example.inter", "imgUrl": ")" + server.Url("/inter.png") + R"("},
+        "icon1": {"packageName": "com.example.one", "imgUrl": " )" + server.Url("/big_icon.png") + R"( "},
+        "icon2": {"packageName": "com.example.two", "imgUrl": ")" + server.Url("/broken.png") + R"("},
+        "icon3": {"packageName": "com.example.three", "imgUrl": ")" + server.Url("/missing.png") + R"("}}})";
+    server.Reply("/motorlane/appdata", 200, doc);
+
+    CurlWorld w;
+    test::LogCapture log;
+    ASSERT_TRUE(Fetch(w, server, "/motorlane/appdata")) << log.All();
+    EXPECT_EQ(w.api->apiData.redirectCode, 1);
+    EXPECT_FALSE(MyAPIController::IsRedirect());  // 24 is this build
+
+    ASSERT_NE(MyAPIController::PromotionInterstitialTexture(), nullptr) << log.All();
+    EXPECT_TRUE(MyAPIController::IsPromotionInterstitialLoaded());
+    EXPECT_EQ(MyAPIController::PromotionInterstitialTexture()->width, 480);
+    EXPECT_EQ(MyAPIController::PromotionInterstitialTexture()->height, 800);
+    // An image of another size than the slot's gives a texture of the image's size.
+    ASSERT_NE(MyAPIController::PromotionIcon1Texture(), nullptr);
+    EXPECT_EQ(MyAPIController::PromotionIcon1Texture()->width, 512);
+    EXPECT_EQ(MyAPIController::PromotionIcon1Texture()->height, 512);
+    EXPECT_EQ(MyAPIController::PromotionIcon1Texture()->rgba[0], 200);
+    // A broken image and a missing one: absent, flag unchanged, logged; the others unaffected.
+    EXPECT_FALSE(MyAPIController::IsPromotionIcon2Loaded());
+    EXPECT_EQ(MyAPIController::PromotionIcon2Texture(), nullptr);
+    EXPECT_FALSE(MyAPIController::IsPromotionIcon3Loaded());
+    EXPECT_EQ(MyAPIController::PromotionIcon3Texture(), nullptr);
+    EXPECT_TRUE(log.Has({"icon2", "not loaded"})) << log.All();
+    EXPECT_TRUE(log.Has({"icon3", "not loaded", "404"})) << log.All();
+}
+
+TEST(AppDataLoopback, RefusedDocumentsFallBack) {
+    TestHttpServer server;
+    server.Reply("/status", 503, R"({"redirectCode": 1})");
+    server.Reply("/empty", 200, "");
+    server.Reply("/to_file", 302, "", {"Location: file:///etc/passwd"});
+    server.Handle("/endless", [](HttpConnection& c) { Endless(c, false); });
+    server.Handle("/trickle", [](HttpConnection& c) { Endless(c, true); });
+    struct Case { const char* path; const char* logged; bool paused; };
+    for (Case c : {Case{"/status", "HTTP status 503", false}, Case{"/empty", "empty body", false},
+                   Case{"/to_file", "/to_file", false}, Case{"/endless", "larger than 262144 bytes", false},
+                   // Paused, so that only the cap can stop it.
+                   Case{"/trickle", "larger than 262144 bytes", true}}) {
+        SCOPED_TRACE(c.path);
+        CurlWorld w;
+        if (c.paused) w.t.world.time().setTimeScale(0);
+        test::LogCapture log;
+        ASSERT_TRUE(Fetch(w, server, c.path)) << log.All();
+        EXPECT_EQ(w.api->apiData.redirectCode, -1);
+        EXPECT_EQ(w.api->apiData.redirectUrl, "");
+        EXPECT_TRUE(log.Has({c.logged, "fallback"})) << log.All();
+    }
+}
+
+TEST(AppDataLoopback, ANonJsonBodyKeepsTheInitialDocument) {
+    TestHttpServer server;
+    server.Reply("/html", 200, "<html><body>It works!</body></html>");
+    CurlWorld w;
+    test::LogCapture log;
+    ASSERT_TRUE(Fetch(w, server, "/html"));
+    EXPECT_EQ(w.api->apiData.redirectCode, 0);
+    EXPECT_EQ(w.api->apiData.redirectUrl, std::nullopt);
+    EXPECT_TRUE(log.Has({"not a JSON object"})) << log.All();
+}
+
+TEST(AppDataLoopback, RefusedImagesLeaveTheirSlotsAbsent) {
+    TestHttpServer server;
+    server.Handle("/endless.png", [](HttpConnection& c) { Endless(c, false); });
+    server.Reply("/to_file.png", 302, "", {"Location: file:///etc/hostname"});
+    const std::string doc = R"({"promotionEnabled": 1, "promotionApps": {
+        "interstitial": {"packageName": "com.example.inter", "imgUrl": ")" + server.Url("/endless.png") + R"("},
+        "icon1": {"packageName": "com.example.one", "imgUrl": ")" + server.Url("/to_file.png") + R"("}}})";
+    server.Reply("/doc", 200, doc);
+    CurlWorld w;
+    test::LogCapture log;
+    w.api->StartRoutine(w.api->RequestData(server.Url("/doc")));
+    ASSERT_TRUE(w.RunUntil([&] { return log.Has({"interstitial", "not loaded"}) && log.Has({"icon1", "not loaded"}); },
+                           5000, true))
+        << log.All();
+    EXPECT_TRUE(log.Has({"interstitial", "larger than 8388608 bytes"})) << log.All();
+    EXPECT_EQ(MyAPIController::PromotionInterstitialTexture(), nullptr);
+    EXPECT_FALSE(MyAPIController::IsPromotionInterstitialLoaded());
+    EXPECT_EQ(MyAPIController::PromotionIcon1Texture(), nullptr);
+    EXPECT_FALSE(MyAPIController::IsPromotionIcon1Loaded());
+}
+
+}  // namespace
+}  // namespace rb
