@@ -5,6 +5,8 @@
 #include "platform/core/Log.h"
 #include "platform/services/RewardedVideoService.h"
 #include "platform/services/Services.h"
+#include "promotion/MyAPIController.h"
+#include "promotion/PromotionIcons.h"
 #include "promotion/RewardedVideo.h"
 #include "race/GameController.h"
 #include "state/GameParams.h"
@@ -46,8 +48,11 @@ void GameController::UpdateVideoRewardBt() {
 }
 
 void GameController::ShowRewardLayer(bool visible) {
-    // The promotion switch answers false, so the icon row never fills and the group stays hidden.
-    SetShown(promotionComponents, false);
+    // Closing the offer during a run brings the promotion icons back (when promotions are on);
+    // every other case hides them.
+    PromotionIconRow row{promotionComponents, {icon1Bt, icon2Bt, icon3Bt}, {icon1, icon2, icon3}};
+    if (!visible && !GameParams::isGameOver && MyAPIController::IsPromotionEnabled()) RebuildPromotionIcons(row);
+    else HidePromotionIcons(row);
     SetShown(rewardLayer, visible);
     SetShown(rewardNoticeObj, false);
 }

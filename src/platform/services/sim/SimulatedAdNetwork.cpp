@@ -386,6 +386,8 @@ FrameRoutine SimulatedAdNetwork::PlayVideoSched(ResultHandler handler, VideoMode
 }
 
 void SimulatedAdNetwork::RegisterDriverHooks(DriverHooks& hooks) {
+    for (auto& [key, write] : hooks.sections())
+        if (key == "ads") return;   // already registered (a second run in one process)
     auto find = [](World& w, std::string* error) {
         auto* net = w.FindBehaviour<SimulatedAdNetwork>();
         if (!net && error) *error = "the simulated ad network is not running in this world";
