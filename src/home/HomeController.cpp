@@ -10,6 +10,7 @@
 #include "platform/services/Config.h"
 #include "platform/services/Services.h"
 #include "promotion/AdmobUtils.h"
+#include "promotion/MyAPIController.h"
 #include "state/GameParams.h"
 
 namespace rb {
@@ -135,7 +136,7 @@ void HomeController::UpdateTotalCoin() { SetText(totalCoinText, std::to_string(G
 void HomeController::Update() {
     platform::InputState& in = world().input();
     if (in.backDown) {
-        if (PromotionInterstitialShowing()) ClosePromotionInterstitial();
+        if (MyAPIController::IsPromotionInterstitialShowing()) MyAPIController::DestroyPromotionInterstitial();
         else if (IsActive(rewardLayer)) SetActiveRewardLayer(false);
         else OnBackClick();
         return;
@@ -173,7 +174,7 @@ void HomeController::PressStep() {
     for (const platform::PointHit& hit : w.physics().OverlapPoint(w, point)) {
         if (!hit.shape) continue;
         // While the house-ad covers the screen no scene button takes a press.
-        if (PromotionInterstitialShowing()) return;
+        if (MyAPIController::IsPromotionInterstitialShowing()) return;
         const Layer* active = &layers[3];
         for (const Layer& layer : layers)
             if (layer.node && IsActive(*layer.node)) {

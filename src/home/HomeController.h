@@ -8,7 +8,7 @@
 //   HomeControllerMenu.cpp      back key, exit dialog, Start and Rate with the label blink
 //   HomeControllerRating.cpp    the rate-us dialog and its store redirect
 //   HomeControllerToast.cpp     the toast notices
-//   HomeControllerPromotion.cpp the house-ad guard, the icon row and the icon presses
+//   HomeControllerPromotion.cpp the exit dialog's icon row and the icon presses
 //   HomeControllerReward.cpp    the rewarded-video coin offer
 #include <string>
 
@@ -134,9 +134,7 @@ private:
     void OnRatingStarClick(int n);
     void ShowToast(const std::string& message, const platform::Color& color);
 
-    // House-ad interstitial and icon row (promotion side).
-    static bool PromotionInterstitialShowing();
-    static void ClosePromotionInterstitial();
+    // The exit dialog's promotion icon row (shown only when the promotion switch is on).
     void RebuildPromotionIconRow();
 };
 

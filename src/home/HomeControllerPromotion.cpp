@@ -1,18 +1,15 @@
-// The promotion side as the home menu uses it: the house-ad guard of the input, the exit
-// dialog's icon row and the icon presses. Placeholders until the app-data service lands: no
-// house-ad ever shows, and the promotion switch is off, so the row stays hidden.
+// The exit dialog's promotion icon row and the icon presses, through the shared icon row.
 #include "home/HomeController.h"
-#include "home/NodeOps.h"
+#include "promotion/PromotionIcons.h"
 
 namespace rb {
 
-bool HomeController::PromotionInterstitialShowing() { return false; }
-void HomeController::ClosePromotionInterstitial() {}
+void HomeController::RebuildPromotionIconRow() {
+    RebuildPromotionIcons({promotionComponents, {icon1Bt, icon2Bt, icon3Bt}, {icon1, icon2, icon3}});
+}
 
-void HomeController::RebuildPromotionIconRow() { nodeops::SetActive(promotionComponents, false); }
-
-void HomeController::OnPromotionIcon1Click() {}
-void HomeController::OnPromotionIcon2Click() {}
-void HomeController::OnPromotionIcon3Click() {}
+void HomeController::OnPromotionIcon1Click() { OnPromotionIconClick(1); }
+void HomeController::OnPromotionIcon2Click() { OnPromotionIconClick(2); }
+void HomeController::OnPromotionIcon3Click() { OnPromotionIconClick(3); }
 
 }  // namespace rb

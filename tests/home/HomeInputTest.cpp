@@ -5,6 +5,7 @@
 
 #include "HomeFixture.h"
 #include "platform/core/World.h"
+#include "promotion/MyAPIController.h"
 
 namespace rb::test {
 namespace {
@@ -40,11 +41,15 @@ TEST_F(HomeScene, OnlyTheActiveLayersButtonsTakeAPressEachWithItsShift) {
         {"rateUsDialog", "star3", true, 0},
         {"rateUsDialog", "ratingCloseBt", true, 0.02f},
         {"rateUsDialog", "soundBt", false, 0},
+        {"rewardLayer", "rewardCloseBt", true, 0.02f},
+        {"rewardLayer", "rewardFbInviteBt", true, 0.02f},
+        {"rewardLayer", "startBt", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.layer) + " " + c.button);
         if (std::string(c.layer) == "exitDialog") N("exitDialog")->SetActive(true);
         if (std::string(c.layer) == "rateUsDialog") home->RatingDialogActive();
+        if (std::string(c.layer) == "rewardLayer") home->SetActiveRewardLayer(true);
         platform::Vec3 before = N(c.button)->worldPosition();
         Press(c.button);
         platform::Vec3 after = N(c.button)->worldPosition();
@@ -57,10 +62,41 @@ TEST_F(HomeScene, OnlyTheActiveLayersButtonsTakeAPressEachWithItsShift) {
         EXPECT_FALSE(home->selectedObj);
         N("exitDialog")->SetActive(false);
         N("rateUsDialog")->SetActive(false);
+        home->SetActiveRewardLayer(false);
     }
     EXPECT_EQ(t.world.activeSceneIndex(), 0);
     EXPECT_FALSE(t.world.app().quitRequested);
     EXPECT_FALSE(GameParams::doRated);
+}
+
+TEST_F(HomeScene, WhileTheHouseAdShowsPressesAreIgnoredAndBackClosesIt) {
+    ASSERT_TRUE(MyAPIController::instance);
+    MyAPIController::instance->loadedPromotionInterstitial = t.world.CreateNode("houseAd");
+    ASSERT_TRUE(MyAPIController::IsPromotionInterstitialShowing());
+    platform::Vec3 rest = Local("startBt");
+    Press("startBt");
+    EXPECT_FALSE(home->selectedObj);
+    ExpectNear(Local("startBt"), rest, "Start not moved");
+    Release("startBt");
+
+    t.world.input().backDown = true;
+    t.Frame();
+    EXPECT_FALSE(MyAPIController::IsPromotionInterstitialShowing());
+    EXPECT_FALSE(Active("exitDialog"));   // the back key went to the house-ad alone
+    t.RunFor(0.8);
+    EXPECT_EQ(t.world.activeSceneIndex(), 0);
+}
+
+TEST_F(HomeScene, BackClosesTheCoinOfferSilentlyBeforeTheExitDialog) {
+    t.Tap("addCoinBt");
+    ASSERT_TRUE(Active("rewardLayer"));
+    Quiet();
+    t.world.input().backDown = true;
+    t.Frame();
+    EXPECT_FALSE(Active("rewardLayer"));
+    EXPECT_TRUE(Active("addCoinBt"));
+    EXPECT_FALSE(Active("exitDialog"));
+    EXPECT_FALSE(ClickPlaying());
 }
 
 TEST_F(HomeScene, ReleaseOverAnotherButtonRunsNoHandler) {
