@@ -5,6 +5,7 @@
 
 #include "platform/core/World.h"
 #include "promotion/AdmobUtils.h"
+#include "promotion/PromotionIcons.h"
 #include "race/GameController.h"
 #include "state/CarParams.h"
 #include "state/GameParams.h"
@@ -12,12 +13,6 @@
 namespace rb {
 
 namespace {
-
-// Stand-in for the promotion icon row rebuild until it lands: with the promotion switch off the
-// row is never filled, so the rebuild only hides it.
-void PendingRebuildPromotionIcons(const platform::NodeRef& promotionComponents) {
-    if (auto* n = promotionComponents.get()) n->SetActive(false);
-}
 
 bool Shown(const platform::NodeRef& ref) {
     auto* n = ref.get();
@@ -123,8 +118,9 @@ void GameController::ShowPauseLayer(bool isPause) {
         SetText(saveMeCoinText, std::to_string(SaveMePrice()));
     }
 
-    if (isPause) PendingRebuildPromotionIcons(promotionComponents);
-    else SetShown(promotionComponents, false);
+    PromotionIconRow row{promotionComponents, {icon1Bt, icon2Bt, icon3Bt}, {icon1, icon2, icon3}};
+    if (isPause) RebuildPromotionIcons(row);
+    else HidePromotionIcons(row);
 
     if (auto* n = exitBt.get()) exitPos = n->localPosition;
     if (auto* n = addCoinBt.get()) addCoinPos = n->localPosition;
@@ -201,10 +197,9 @@ void GameController::OnSaveMeClick() {
     Send(player, "StartCountDown");
 }
 
-// The promotion icons' release handlers belong to the promotion side; until it lands an icon
-// press does nothing (the row is never shown).
-void GameController::OnPromotionIcon1Click() {}
-void GameController::OnPromotionIcon2Click() {}
-void GameController::OnPromotionIcon3Click() {}
+// The promotion icons' release handlers: each opens its slot's app in the store.
+void GameController::OnPromotionIcon1Click() { OnPromotionIconClick(1); }
+void GameController::OnPromotionIcon2Click() { OnPromotionIconClick(2); }
+void GameController::OnPromotionIcon3Click() { OnPromotionIconClick(3); }
 
 }  // namespace rb
