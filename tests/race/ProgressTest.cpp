@@ -63,6 +63,7 @@ TEST_F(Progress, BonusFlightOncePerRoundAndNotAfterACrash) {
     t.Frame();
     EXPECT_TRUE(GameParams::supermanHasFly);
     EXPECT_EQ(flightSound->startSerial(), starts + 1);
+    EXPECT_EQ(GameParams::score, 1000);
     ASSERT_TRUE(N("superman")->activeSelf());
     EXPECT_FLOAT_EQ(N("superman")->localPosition.y, -4.25f);
 
@@ -83,6 +84,7 @@ TEST_F(Progress, BonusFlightOncePerRoundAndNotAfterACrash) {
     GameParams::S = 1200;
     t.Frames(10);
     EXPECT_EQ(flightSound->startSerial(), starts + 1);
+    EXPECT_EQ(GameParams::score, 1000);
     EXPECT_FALSE(N("superman")->activeSelf());
 }
 

@@ -64,6 +64,7 @@ TEST_F(Road, RoundPassesOnlyStrictlyAboveItsDistance) {
     GameParams::S = 1300;
     GameParams::seconds = 40;
     GameParams::score = 777;
+    GameParams::supermanHasFly = true;   // this round's bonus is already given
     t.Frame();
     EXPECT_EQ(gc->stage, 0);
     EXPECT_FALSE(gc->changedStage);
