@@ -102,5 +102,42 @@ TEST_F(PauseFixture, ButtonsUnderTheRateUsDialogCannotBePressed) {
     EXPECT_FALSE(t.Node("pauseLayer")->activeSelf());   // the reloaded scene
 }
 
+TEST_F(PauseFixture, TheCoinOfferTakesThePressesAndTheBackKeyClosesIt) {
+    gc->GameOver();
+    t.Tap("addCoinBt");
+    ASSERT_TRUE(Active("rewardLayer"));
+
+    // The layer's own buttons under the offer neither move nor get selected.
+    for (const char* under : {"exitBt", "againBt", "saveMeBt", "addCoinBt"}) {
+        auto* bt = t.Node(under);
+        platform::Vec3 rest = bt->localPosition;
+        Press(under);
+        auto* sel = gc->selectedObj.get();
+        EXPECT_TRUE(sel == nullptr || sel == gc->rewardVideoBt.get() || sel == gc->rewardFbInviteBt.get() ||
+                    sel == gc->rewardCloseBt.get())
+            << under;
+        ExpectAt(bt, rest);
+        PointerAt(kEmptySpot, false);
+        gc->selectedObj.reset();
+    }
+
+    auto* close = t.Node("rewardCloseBt");
+    platform::Vec3 rest = close->localPosition;
+    Press("rewardCloseBt");
+    ExpectAt(close, rest + platform::Vec3{0.02f, -0.02f, 0});
+    Release("rewardCloseBt");
+    ExpectAt(close, rest);
+    EXPECT_FALSE(Active("rewardLayer"));
+
+    // The back key closes an open offer; the run stays over.
+    t.Tap("addCoinBt");
+    ASSERT_TRUE(Active("rewardLayer"));
+    Back();
+    EXPECT_FALSE(Active("rewardLayer"));
+    EXPECT_TRUE(Active("pauseLayer"));
+    EXPECT_TRUE(GameParams::isGameOver);
+    EXPECT_EQ(t.world.activeSceneIndex(), 1);
+}
+
 }  // namespace
 }  // namespace rb::test
