@@ -124,6 +124,7 @@ TEST_F(PauseFixture, SaveMePriceDoublesAndEachSaveMeResumesTheRun) {
     EXPECT_EQ(gc->SaveMePrice(), 80);
     // The run goes on from where it was.
     EXPECT_EQ(GameParams::score, 4321);
+    EXPECT_EQ(GameParams::S, 640);
 }
 
 TEST_F(PauseFixture, SaveMeWithTooFewCoinsOnlyShowsTheToast) {
@@ -132,7 +133,9 @@ TEST_F(PauseFixture, SaveMeWithTooFewCoinsOnlyShowsTheToast) {
     gc->GameOver();
     car->sent.clear();
     t.prefs.DeleteKey("adjflakjdfadfjs.coin");
+    gc->rewardNoticeObj->SetActive(true);   // a reward notice left from the coin offer
     t.Tap("saveMeBt");
+    EXPECT_FALSE(gc->rewardNoticeObj->activeSelf());
 
     EXPECT_TRUE(Active("noticeObj"));
     EXPECT_EQ(Text("noticeText"), "Not enough coins! Please \"Add coin\"");
