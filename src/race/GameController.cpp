@@ -2,6 +2,7 @@
 #include "race/GameController.h"
 
 #include "platform/core/World.h"
+#include "promotion/MyAPIController.h"
 #include "state/GameParams.h"
 
 namespace rb {
@@ -9,9 +10,8 @@ namespace rb {
 const platform::Color GameController::REWARD_ACTIVE_BT_COLOR{1.0f, 203.0f / 255.0f, 68.0f / 255.0f, 1.0f};
 const platform::Color GameController::REWARD_DEACTIVE_BT_COLOR{69.0f / 255.0f, 69.0f / 255.0f, 69.0f / 255.0f, 1.0f};
 
-// Stand-ins until the house-ad interstitial lands: it never shows, so there is nothing to close.
-bool GameController::PromotionInterstitialShowing() { return false; }
-void GameController::ClosePromotionInterstitial() {}
+bool GameController::PromotionInterstitialShowing() { return MyAPIController::IsPromotionInterstitialShowing(); }
+void GameController::ClosePromotionInterstitial() { MyAPIController::DestroyPromotionInterstitial(); }
 
 void GameController::Bind(platform::FieldBinder& b) {
     b.Node("one1", one1);

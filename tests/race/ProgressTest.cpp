@@ -1,6 +1,7 @@
 // The progress bar's layout, the bonus flight, the low-petrol warning and the race trace section.
 #include "platform/core/DriverHooks.h"
 #include "platform/core/JsonWriter.h"
+#include "promotion/MyAPIController.h"
 #include "race/RaceFixture.h"
 
 namespace rb::test {
@@ -130,6 +131,24 @@ TEST_F(Progress, WithSoundOffTheWarningColourStays) {
     GameParams::seconds = 35;
     t.Frames(3);
     EXPECT_EQ(TimeColor(), kWarning);   // nothing was playing, so nothing turns it back
+}
+
+TEST_F(Progress, BackKeyWhileTheHouseAdShowsOnlyClosesIt) {
+    platform::SceneNode* service = t.world.CreateNode("appData");
+    t.world.AddBehaviour<MyAPIController>(service);
+    ASSERT_TRUE(MyAPIController::instance);
+    MyAPIController::instance->loadedPromotionInterstitial = t.world.CreateNode("houseAd");
+    ASSERT_TRUE(MyAPIController::IsPromotionInterstitialShowing());
+    GameParams::S = 100;
+    CarParams::speed = 60;
+
+    t.world.input().backDown = true;
+    t.Frame();
+    EXPECT_FALSE(MyAPIController::IsPromotionInterstitialShowing());
+    EXPECT_EQ(t.world.time().timeScale(), 1);   // no pause in that frame
+    EXPECT_FALSE(N("pauseLayer")->activeSelf());
+    EXPECT_EQ(GameParams::S, 100);              // and nothing else: the road did not move
+    t.world.Destroy(service);
 }
 
 TEST_F(Progress, RaceTraceSectionOnlyInTheRaceScene) {
