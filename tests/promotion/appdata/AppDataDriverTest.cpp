@@ -51,7 +51,10 @@ TEST(AppDataDriver, FetchesFromTheConfiguredServerAndShowsTheHouseAd) {
                                          "4.5 snapshot fetched\n"
                                          "4.6 house-ad\n"
                                          "4.7 snapshot shown\n"
-                                         "5.5 tap playNowBt\n"
+                                         // playNowBt's centre, (0, -3.75) in world units: no
+                                         // script error on a run whose fetch fell back.
+                                         "5.5 down 0.5 0.875\n"
+                                         "5.52 up 0.5 0.875\n"
                                          "6 snapshot after\n"
                                          "6.1 quit\n";
     const std::string cmd = std::string(ROADBRAWL_EXE) + " --headless --config " + (dir / "config.json").string() +
@@ -61,7 +64,7 @@ TEST(AppDataDriver, FetchesFromTheConfiguredServerAndShowsTheHouseAd) {
     // The headless clock runs far ahead of real time: a loaded machine may not answer within
     // the five virtual seconds, so a run that fell back is tried again.
     std::string trace;
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
         const int raw = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << ReadFile(dir / "err.txt");
         trace = ReadFile(dir / "trace.jsonl");

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "platform/render/Texture.h"
 
 #include "AppDataFixture.h"
 #include "support/FakeHttpClient.h"
@@ -179,6 +182,32 @@ TEST(AppDataFetch, TheLastFetchToFinishWins) {
     w.http.Finish(1, 200, R"({"redirectCode": 1})");
     w.t.Frame();
     EXPECT_EQ(w.api->apiData.redirectCode, 1);
+}
+
+TEST(PromotionImages, OnlyExactSlotNamesDownload) {
+    FakeWorld w;
+    for (const char* adType : {"Icon1", "icon4", "interstitial ", ""}) w.api->StartRoutine(w.api->LoadImageFromUrl("http://img.example/a.png", adType));
+    EXPECT_EQ(w.http.RequestCount(), 0u);
+    w.api->StartRoutine(w.api->LoadImageFromUrl("http://img.example/a.png", "icon2"));
+    EXPECT_EQ(w.http.RequestCount(), 1u);
+}
+
+TEST(PromotionImages, ASlotReadsAbsentWhileItsLoadRunsAndAFailureKeepsItsFlag) {
+    FakeWorld w;
+    w.api->isPromotionIcon1Loaded = true;
+    w.api->promotionIcon1Texture = platform::MakeTexture(192, 192, std::vector<std::uint8_t>(192 * 192 * 4));
+    w.api->StartRoutine(w.api->LoadImageFromUrl("http://img.example/1.png", "icon1"));
+    EXPECT_EQ(MyAPIController::PromotionIcon1Texture(), nullptr);
+    EXPECT_TRUE(MyAPIController::IsPromotionIcon1Loaded());
+    w.t.Frames(600);  // no time-out for images
+    EXPECT_FALSE(w.http.Request(1).released);
+    test::LogCapture log;
+    w.http.Finish(1, 200, "GIF89a not a format we take");
+    w.t.Frame();
+    EXPECT_TRUE(w.http.Request(1).released);
+    EXPECT_EQ(MyAPIController::PromotionIcon1Texture(), nullptr);
+    EXPECT_TRUE(MyAPIController::IsPromotionIcon1Loaded());
+    EXPECT_TRUE(log.Has({"icon1", "http://img.example/1.png", "not loaded"})) << log.All();
 }
 
 TEST(AppDataService, AnswersWithoutAServiceAndBeforeAnyFetch) {

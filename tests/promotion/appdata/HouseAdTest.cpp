@@ -13,6 +13,12 @@
 namespace rb {
 namespace {
 
+PromotionAppModel App(const std::string& packageName) {
+    PromotionAppModel app;
+    app.packageName = packageName;
+    return app;
+}
+
 struct HouseAdWorld {
     test::FakeHttpClient http;
     test::TestWorld t;
@@ -29,7 +35,7 @@ struct HouseAdWorld {
         ASSERT_NE(api, nullptr);
         api->apiData.promotionEnabled = 1;
         api->apiData.promotionApps.emplace();
-        api->apiData.promotionApps->interstitial = PromotionAppModel{.packageName = packageName};
+        api->apiData.promotionApps->interstitial = App(packageName);
         api->promotionInterstitialTexture = platform::MakeTexture(480, 800, std::vector<std::uint8_t>(480 * 800 * 4, 255));
         api->isPromotionInterstitialLoaded = true;
     }

@@ -13,6 +13,12 @@
 namespace rb {
 namespace {
 
+PromotionAppModel App(const std::string& packageName) {
+    PromotionAppModel app;
+    app.packageName = packageName;
+    return app;
+}
+
 struct IconRow : ::testing::Test {
     test::AppDataWorld<test::FakeHttpClient> w;
     PromotionIconRow row;
@@ -66,8 +72,8 @@ TEST_F(IconRow, WithTheSwitchOnLoadedIconsAreShownAndTheOthersHidden) {
 
 TEST_F(IconRow, APressOpensTheSlotsStorePageWhenItNamesAValidPackage) {
     w.api->apiData.promotionApps.emplace();
-    w.api->apiData.promotionApps->icon1 = PromotionAppModel{.packageName = "com.example.one"};
-    w.api->apiData.promotionApps->icon3 = PromotionAppModel{.packageName = "com.example.my game"};
+    w.api->apiData.promotionApps->icon1 = App("com.example.one");
+    w.api->apiData.promotionApps->icon3 = App("com.example.my game");
     test::LogCapture log;
     OnPromotionIconClick(2);  // no slot: nothing
     OnPromotionIconClick(3);  // white space inside: refused and logged
