@@ -43,7 +43,7 @@ TEST_F(HomeScene, OnlyTheActiveLayersButtonsTakeAPressEachWithItsShift) {
         {"rateUsDialog", "soundBt", false, 0},
         {"rewardLayer", "rewardCloseBt", true, 0.02f},
         {"rewardLayer", "rewardFbInviteBt", true, 0.02f},
-        {"rewardLayer", "startBt", false, 0},
+        {"rewardLayer", "soundBt", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.layer) + " " + c.button);
