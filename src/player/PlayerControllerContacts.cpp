@@ -12,6 +12,9 @@
 namespace rb {
 
 void PlayerController::OnTriggerEnter(const platform::Contact& c) {
+    // A crash earlier in this same physics step has already turned the shape off: the car is
+    // gone from the road, so a second edge or truck touched at the same instant costs nothing more.
+    if (!ShapeEnabled()) return;
     const std::string& tag = c.tag;
     platform::SceneNode* other = c.other;
 

@@ -72,6 +72,20 @@ TEST_F(Contacts, CrashNeverTakesFuelBelowZeroAndTrucksCrashToo) {
     EXPECT_EQ(timeText->text->text, "000");
 }
 
+TEST_F(Contacts, AWallAndATruckAtOnceAreOneCrash) {
+    Drive();
+    GameParams::seconds = 50;
+    w.Destroy(Put("wall", "wall"), 0.5f);
+    w.Destroy(Put("truck", "struck_1"), 0.5f);
+    t.Frame();
+    EXPECT_EQ(GameParams::seconds, 45);
+    EXPECT_EQ(Count("boom"), 1);
+    t.RunFor(2.6);
+    EXPECT_TRUE(car->sprite->enabled);
+    t.RunFor(5.1);
+    EXPECT_EQ(CarParams::speed, CarParams::MAX_SPEED);
+}
+
 TEST_F(Contacts, PetrolAddsSevenUnitsAThousandPointsAndShowsTheNotice) {
     Drive();
     GameParams::seconds = 98;
