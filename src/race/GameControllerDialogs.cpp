@@ -2,6 +2,7 @@
 // and its failure toast.
 #include <string>
 
+#include "home/NodeOps.h"
 #include "home/StoreLink.h"
 #include "home/ToastColors.h"
 #include "platform/core/World.h"
@@ -21,32 +22,20 @@ const char* const kThanks[5] = {
     "Thank you for your rating!\nRedirecting to Google Play...",
 };
 
-void SetSprite(const platform::NodeRef& ref, const platform::SpriteRef& sprite) {
-    if (auto* n = ref.get(); n && n->sprite) n->sprite->sprite = sprite;
-}
-
-void SetText(const platform::NodeRef& ref, const std::string& text) {
-    if (auto* n = ref.get(); n && n->text) n->text->text = text;
-}
-
-void SetShown(const platform::NodeRef& ref, bool shown) {
-    if (auto* n = ref.get()) n->SetActive(shown);
-}
-
 }  // namespace
 
 void GameController::RatingDialogActive() {
-    for (auto* star : {&star1, &star2, &star3, &star4, &star5}) SetSprite(*star, starNoRateSprite);
-    SetText(ratingThanksText, "Thank you for your rating!.");
-    SetShown(ratingThanksText, false);
-    SetSprite(ratingCloseBtText, laterTextSprite);
-    SetShown(rateUsDialog, true);
+    for (auto* star : {&star1, &star2, &star3, &star4, &star5}) nodeops::SetSprite(*star, starNoRateSprite);
+    nodeops::SetText(ratingThanksText, "Thank you for your rating!.");
+    nodeops::SetActive(ratingThanksText, false);
+    nodeops::SetSprite(ratingCloseBtText, laterTextSprite);
+    nodeops::SetActive(rateUsDialog, true);
     GameParams::rateShown = true;
 }
 
 void GameController::OnRatingCloseBtClick() {
     GameParams::PlaySound(clickSound, 0);
-    SetShown(rateUsDialog, false);
+    nodeops::SetActive(rateUsDialog, false);
 }
 
 void GameController::OnRatingStar1Click() { OnRatingStarClick(1); }
@@ -58,10 +47,10 @@ void GameController::OnRatingStar5Click() { OnRatingStarClick(5); }
 void GameController::OnRatingStarClick(int n) {
     GameParams::PlaySound(clickSound, 0);
     const platform::NodeRef* stars[] = {&star1, &star2, &star3, &star4, &star5};
-    for (int i = 0; i < 5; ++i) SetSprite(*stars[i], i < n ? starRatedSprite : starNoRateSprite);
-    SetText(ratingThanksText, kThanks[n - 1]);
-    SetShown(ratingThanksText, true);
-    SetSprite(ratingCloseBtText, doneTextSprite);
+    for (int i = 0; i < 5; ++i) nodeops::SetSprite(*stars[i], i < n ? starRatedSprite : starNoRateSprite);
+    nodeops::SetText(ratingThanksText, kThanks[n - 1]);
+    nodeops::SetActive(ratingThanksText, true);
+    nodeops::SetSprite(ratingCloseBtText, doneTextSprite);
     GameParams::doRated = true;
     GameParams::SaveDoRated();
     if (n >= 4) StartRoutine(GotoRateSched(1.0f));
@@ -71,16 +60,16 @@ void GameController::OnRatingStarClick(int n) {
 platform::FrameRoutine GameController::GotoRateSched(float overTime) {
     const double pauseEndTime = world().time().realTime() + overTime;
     while (world().time().realTime() < pauseEndTime) co_await platform::NextFrame{};
-    SetShown(rateUsDialog, false);
+    nodeops::SetActive(rateUsDialog, false);
     OpenStorePage(GAME_STORE_ID);
 }
 
 void GameController::ToastFailed(const std::string& message) {
-    SetText(noticeText, message);
-    if (auto* n = noticeText.get(); n && n->text) n->text->color = TOAST_FAILED_COLOR;
-    if (auto* n = noticeBorder.get(); n && n->sprite) n->sprite->color = TOAST_FAILED_COLOR;
-    SetShown(noticeObj, true);
-    SetShown(rewardNoticeObj, false);
+    nodeops::SetText(noticeText, message);
+    nodeops::SetTextColor(noticeText, TOAST_FAILED_COLOR);
+    nodeops::Tint(noticeBorder, TOAST_FAILED_COLOR);
+    nodeops::SetActive(noticeObj, true);
+    nodeops::SetActive(rewardNoticeObj, false);
 }
 
 }  // namespace rb

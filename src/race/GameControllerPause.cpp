@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "home/NodeOps.h"
 #include "platform/core/World.h"
 #include "promotion/AdmobUtils.h"
 #include "promotion/PromotionIcons.h"
@@ -17,14 +18,6 @@ namespace {
 bool Shown(const platform::NodeRef& ref) {
     auto* n = ref.get();
     return n && n->activeSelf();
-}
-
-void SetShown(const platform::NodeRef& ref, bool shown) {
-    if (auto* n = ref.get()) n->SetActive(shown);
-}
-
-void SetText(const platform::NodeRef& ref, const std::string& text) {
-    if (auto* n = ref.get(); n && n->text) n->text->text = text;
 }
 
 void SetLocalY(const platform::NodeRef& ref, float y) {
@@ -98,12 +91,12 @@ void GameController::ShowPauseLayer(bool isPause) {
     if (isPause) AdmobUtils::showInterstitialByPlayCount();
     else AdmobUtils::showInterstitial();
 
-    SetShown(continueBt, isPause);
-    SetShown(pauseText, isPause);
-    SetShown(againBt, !isPause);
-    SetShown(gameoverText, !isPause);
-    SetShown(saveMeBt, !isPause);
-    SetShown(scoreObj, !isPause);
+    nodeops::SetActive(continueBt, isPause);
+    nodeops::SetActive(pauseText, isPause);
+    nodeops::SetActive(againBt, !isPause);
+    nodeops::SetActive(gameoverText, !isPause);
+    nodeops::SetActive(saveMeBt, !isPause);
+    nodeops::SetActive(scoreObj, !isPause);
     if (auto* bg = pauseBg.get()) bg->localScale.y = isPause ? kPauseBgScaleY : kGameOverBgScaleY;
     SetLocalY(exitBt, isPause ? kPauseExitY : kGameOverExitY);
     SetLocalY(addCoinBt, isPause ? kPauseExitY : kGameOverExitY);
@@ -113,9 +106,9 @@ void GameController::ShowPauseLayer(bool isPause) {
             GameParams::bestScore = GameParams::score;
             GameParams::SaveBestScore();
         }
-        SetText(scoreText, ZeroPadded(GameParams::score, 6));
-        SetText(bestText, ZeroPadded(GameParams::bestScore, 6));
-        SetText(saveMeCoinText, std::to_string(SaveMePrice()));
+        nodeops::SetText(scoreText, ZeroPadded(GameParams::score, 6));
+        nodeops::SetText(bestText, ZeroPadded(GameParams::bestScore, 6));
+        nodeops::SetText(saveMeCoinText, std::to_string(SaveMePrice()));
     }
 
     PromotionIconRow row{promotionComponents, {icon1Bt, icon2Bt, icon3Bt}, {icon1, icon2, icon3}};
@@ -125,9 +118,9 @@ void GameController::ShowPauseLayer(bool isPause) {
     if (auto* n = exitBt.get()) exitPos = n->localPosition;
     if (auto* n = addCoinBt.get()) addCoinPos = n->localPosition;
 
-    SetText(totalCoinText, std::to_string(GameParams::coin));
-    SetShown(noticeObj, false);
-    SetShown(pauseLayer, true);
+    nodeops::SetText(totalCoinText, std::to_string(GameParams::coin));
+    nodeops::SetActive(noticeObj, false);
+    nodeops::SetActive(pauseLayer, true);
 }
 
 int GameController::SaveMePrice() const {
@@ -147,7 +140,7 @@ void GameController::BoomPlayer() { GameParams::PlaySound(boomSound, 0); }
 
 void GameController::OnContinueClick() {
     GameParams::PlaySound(clickSound, 0);
-    SetShown(pauseLayer, false);
+    nodeops::SetActive(pauseLayer, false);
     Send(player, "PlayEngineSound");
     Send(player, "PlayStartSound");
     world().time().setTimeScale(1);
@@ -191,7 +184,7 @@ void GameController::OnSaveMeClick() {
     ++saveMeCount;
     GameParams::seconds = 35;
     GameParams::isGameOver = false;
-    SetShown(pauseLayer, false);
+    nodeops::SetActive(pauseLayer, false);
     Send(player, "PlayEngineSound");
     Send(player, "PlayStartSound");
     Send(player, "StartCountDown");
