@@ -337,12 +337,19 @@ def superman():
     s += rrect(c - 20, c + 80, 17, 20, 5, '#e8383c', f'stroke="{OUTLINE}" stroke-width="3"')
     s += rrect(c + 3, c + 80, 17, 20, 5, '#e8383c', f'stroke="{OUTLINE}" stroke-width="3"')
     s += rrect(c - 23, c + 18, 46, 10, 3, '#ffd21e', f'stroke="{OUTLINE}" stroke-width="2"')
-    # chest emblem
-    s += f'<path d="M{c - 16},{c - 38} H{c + 16} L{c + 20},{c - 30} L{c},{c - 6} L{c - 20},{c - 30} Z" fill="#ffd21e" stroke="#a5141c" stroke-width="3"/>'
-    s += f'<path d="M{c - 6},{c - 30} L{c + 6},{c - 30} L{c - 2},{c - 20} L{c + 6},{c - 20}" fill="none" stroke="#a5141c" stroke-width="3"/>'
-    # head with hair
-    s += f'<circle cx="{c}" cy="{c - 62}" r="20" fill="url(#skin)" stroke="{OUTLINE}" stroke-width="4"/>'
-    s += f'<path d="M{c - 20},{c - 64} Q{c - 18},{c - 86} {c},{c - 84} Q{c + 20},{c - 86} {c + 20},{c - 64} Q{c},{c - 74} {c - 20},{c - 64} Z" fill="#1b1e2b"/>'
+    # the cape over the back, with the emblem on it
+    s += f'<path d="M{c - 30},{c - 46} Q{c - 44},{c + 30} {c - 34},{c + 70} Q{c},{c + 60} {c + 34},{c + 70} Q{c + 44},{c + 30} {c + 30},{c - 46} Q{c},{c - 56} {c - 30},{c - 46} Z" fill="url(#cape)" stroke="{OUTLINE}" stroke-width="4"/>'
+    s += f'<path d="M{c - 8},{c - 40} Q{c - 14},{c + 10} {c - 10},{c + 56}" fill="none" stroke="#7a0f16" stroke-width="3" opacity="0.6"/>'
+    s += f'<path d="M{c + 8},{c - 40} Q{c + 14},{c + 10} {c + 10},{c + 56}" fill="none" stroke="#7a0f16" stroke-width="3" opacity="0.6"/>'
+    s += f'<path d="M{c - 14},{c - 24} H{c + 14} L{c + 18},{c - 17} L{c},{c + 4} L{c - 18},{c - 17} Z" fill="#ffd21e" stroke="#a5141c" stroke-width="3"/>'
+    # head seen from above and behind: mostly hair, ears showing
+    s += f'<ellipse cx="{c - 19}" cy="{c - 60}" rx="5" ry="7" fill="url(#skin)" stroke="{OUTLINE}" stroke-width="3"/>'
+    s += f'<ellipse cx="{c + 19}" cy="{c - 60}" rx="5" ry="7" fill="url(#skin)" stroke="{OUTLINE}" stroke-width="3"/>'
+    s += f'<circle cx="{c}" cy="{c - 62}" r="20" fill="#23283a" stroke="{OUTLINE}" stroke-width="4"/>'
+    s += f'<path d="M{c - 8},{c - 76} Q{c},{c - 84} {c + 10},{c - 74}" fill="none" stroke="#4a5575" stroke-width="4" stroke-linecap="round"/>'
+    # speed lines trailing behind (down the screen)
+    for dx, l in ((-70, 60), (-86, 36), (70, 60), (86, 36)):
+        s += rrect(c + dx - 3, c + 30, 6, l, 3, '#ffffff', 'opacity="0.7"')
     svg('superman', size, size, s, defs, 'flying hero of the bonus flight, flies up the screen (head up)')
 
 
