@@ -520,8 +520,7 @@ void GlRenderer::RenderView(const DrawList& list, const ViewRect& view, int fbWi
     glDisable(GL_SCISSOR_TEST);
 }
 
-bool GlRenderer::RenderToImage(const DrawList& list, int width, int height, float halfHeight, std::vector<uint8_t>* rgba,
-                               std::string* error) {
+bool GlRenderer::BindTarget(int width, int height, std::string* error) {
     Impl& m = *impl_;
     if (!m.program) {
         if (error) *error = "the renderer is not set up";
@@ -553,6 +552,20 @@ bool GlRenderer::RenderToImage(const DrawList& list, int width, int height, floa
                             " pixels cannot be made (framebuffer status " + std::to_string(status) + ")";
         return false;
     }
+    return true;
+}
+
+bool GlRenderer::RenderOffscreen(const DrawList& list, int width, int height, float halfHeight, std::string* error) {
+    if (!BindTarget(width, height, error)) return false;
+    Render(list, width, height, halfHeight);
+    glFinish();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}
+
+bool GlRenderer::RenderToImage(const DrawList& list, int width, int height, float halfHeight, std::vector<uint8_t>* rgba,
+                               std::string* error) {
+    if (!BindTarget(width, height, error)) return false;
     Render(list, width, height, halfHeight);
     std::vector<uint8_t> raw(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

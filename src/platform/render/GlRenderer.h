@@ -46,12 +46,16 @@ public:
     void Render(const DrawList& list, int widthPx, int heightPx, float halfHeight) override;
     // Clears the framebuffer to black and draws the list inside the view rectangle.
     void RenderView(const DrawList& list, const ViewRect& view, int fbWidth, int fbHeight, float halfHeight);
+    // Draws into an offscreen target of that size and waits until it is drawn (benchmarks).
+    bool RenderOffscreen(const DrawList& list, int width, int height, float halfHeight, std::string* error);
     // Draws into an offscreen target of that size and reads it back as opaque RGBA8, rows top-down.
     bool RenderToImage(const DrawList& list, int width, int height, float halfHeight, std::vector<uint8_t>* rgba,
                        std::string* error);
     const Stats& stats() const;
 
 private:
+    // Binds an offscreen target of that size, made or remade as needed.
+    bool BindTarget(int width, int height, std::string* error);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
