@@ -192,6 +192,28 @@ TEST_F(HouseAd, WithoutAPackageNamePlayNowDoesNothingButCloseStillWorks) {
     EXPECT_TRUE(OpenedUrls().empty());
 }
 
+TEST_F(HouseAd, InTheHomeSceneButtonsBelowItAreIgnored) {
+    Open();
+    MyAPIController::ShowPromotionInterstitial();
+    t.RunFor(0.5);
+    t.Tap("promotionInterstitial/closeBt");  // over the home scene's add-coin button
+    t.Frame();
+    EXPECT_FALSE(MyAPIController::IsPromotionInterstitialShowing());
+    EXPECT_FALSE(t.Node("rewardLayer")->activeSelf());
+}
+
+TEST_F(HouseAd, InTheHomeSceneTheBackKeyClosesItAndDoesNothingElse) {
+    Open();
+    MyAPIController::ShowPromotionInterstitial();
+    t.RunFor(0.5);
+    t.world.input().backDown = true;
+    t.Frame();
+    EXPECT_FALSE(MyAPIController::IsPromotionInterstitialShowing());
+    EXPECT_FALSE(t.Node("exitDialog")->activeSelf());
+    t.Frame();
+    EXPECT_EQ(Ad(), nullptr);
+}
+
 TEST_F(HouseAd, TheEndOfTheSceneRemovesIt) {
     Open();
     MyAPIController::ShowPromotionInterstitial();
