@@ -11,7 +11,9 @@
 // Its nodes hang from one root that survives scene loads and draw above everything (sorting order
 // 900 and up). While a full-screen advert covers the screen it takes the pointer and the back key:
 // its per-frame step runs before every scene behaviour's (it is created first) and clears this
-// frame's input after using it, so buttons under the advert are never pressed.
+// frame's input after using it, so buttons under the advert are never pressed. The viewer closes
+// an interstitial with its X (or the back key) and skips a video with its Skip button after one
+// second; a video not skipped ends by itself after its configured length.
 #include <memory>
 #include <string>
 #include <vector>
