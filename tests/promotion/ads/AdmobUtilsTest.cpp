@@ -115,10 +115,18 @@ TEST(AdmobUtilsTest, ACoveringInterstitialTakesThePointerUntilItsCloseButton) {
     AdmobUtils::showInterstitial();
     ASSERT_TRUE(t.net->interstitialShowing());
 
-    // The add-coin button under the advert is not pressed, nor is the back key seen.
+    // The add-coin button under the advert is not pressed.
     t.Tap("addCoinBt");
     EXPECT_FALSE(t.Active("rewardLayer"));
     EXPECT_TRUE(t.net->interstitialShowing());
+    // The back key closes the advert and does not reach the menu (no exit dialog).
+    t.world.input().backDown = true;
+    t.Frame();
+    EXPECT_FALSE(t.net->interstitialShowing());
+    EXPECT_FALSE(t.Active("exitDialog"));
+    WaitForLoad(t);
+    AdmobUtils::showInterstitial();
+    ASSERT_TRUE(t.net->interstitialShowing());
 
     // Its own close button closes it, and the release does not reach the menu.
     t.Tap("ad_close");
