@@ -1,0 +1,130 @@
+// A whole run through the real executable: pause and continue, run dry, the rate-us gate, a
+// save-me, a second game over at the doubled price, play again, and exit home.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "platform/services/Json.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct DriverRun : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("rb_pause_driver_" + std::to_string(::getpid()));
+    std::map<std::string, platform::Json> snapshots;
+
+    DriverRun() { fs::create_directories(dir); }
+    ~DriverRun() override { fs::remove_all(dir); }
+    std::string Path(const std::string& name) const { return (dir / name).string(); }
+    void Write(const std::string& name, const std::string& text) const { std::ofstream(Path(name)) << text; }
+
+    // Runs the script and keeps every snapshot of the trace by its label.
+    void Run(const std::string& script) {
+        Write("script.txt", script);
+        // No interstitial ever shows, so nothing covers the buttons.
+        Write("config.json", R"({"simulatedAds": {"interstitial": "fails"}})");
+        std::string cmd = std::string(ROADBRAWL_EXE) + " --headless --seed 3 --config " + Path("config.json") +
+                          " --script " + Path("script.txt") + " --trace " + Path("trace.jsonl") + " --data-dir " +
+                          Path("data") + " >" + Path("out.txt") + " 2>&1";
+        int raw = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << cmd;
+        std::ifstream in(Path("trace.jsonl"));
+        std::string line, error;
+        while (std::getline(in, line)) {
+            auto doc = platform::Json::Parse(line, &error);
+            ASSERT_TRUE(doc) << error;
+            snapshots[doc->Member("label").AsText()] = *doc;
+        }
+    }
+    platform::Json Snap(const std::string& label) {
+        EXPECT_TRUE(snapshots.count(label)) << label;
+        return snapshots[label];
+    }
+    static platform::Json NodeAt(const platform::Json& snap, const std::string& path) {
+        platform::Json nodes = snap.Member("nodes");
+        for (size_t i = 0; i < nodes.Size(); ++i)
+            if (nodes.Element(i).Member("path").AsText() == path) return nodes.Element(i);
+        return {};
+    }
+    static bool Active(const platform::Json& snap, const std::string& path) {
+        return NodeAt(snap, path).Member("active").AsBool();
+    }
+    static int Param(const platform::Json& snap, const char* key) { return snap.Member("params").Member(key).AsInt(); }
+};
+
+TEST_F(DriverRun, EveryButtonOfTheLayerAnswersInTheDriver) {
+    Run("0.5 tap startBt\n"
+        "3 back\n"
+        "3.1 snapshot paused\n"
+        "3.5 tap continueBt\n"
+        "3.8 snapshot driving\n"
+        "160 snapshot over\n"
+        "161 tap againBt\n"
+        "161.5 snapshot gate\n"
+        "162 tap ratingCloseBt\n"
+        "163 tap saveMeBt\n"
+        "163.5 snapshot saved\n"
+        "240 snapshot over2\n"
+        "241 tap againBt\n"
+        "241.5 snapshot again\n"
+        "242 back\n"
+        "242.5 tap exitBt\n"
+        "243 snapshot home\n"
+        "243.1 quit\n");
+
+    auto paused = Snap("paused");
+    EXPECT_EQ(paused.Member("scene").AsInt(), 1);
+    EXPECT_EQ(paused.Member("timeScale").AsDouble(), 0);
+    EXPECT_TRUE(Active(paused, "pauseLayer"));
+    EXPECT_TRUE(Active(paused, "pauseLayer/continueBt"));
+
+    auto driving = Snap("driving");
+    EXPECT_EQ(driving.Member("timeScale").AsDouble(), 1);
+    EXPECT_FALSE(Active(driving, "pauseLayer"));
+
+    auto over = Snap("over");
+    EXPECT_TRUE(over.Member("params").Member("isGameOver").AsBool());
+    EXPECT_EQ(over.Member("timeScale").AsDouble(), 0);
+    char padded[16];
+    std::snprintf(padded, sizeof padded, "%06d", Param(over, "score"));
+    EXPECT_EQ(NodeAt(over, "pauseLayer/scoreObj/scoreText").Member("text").AsText(), padded);
+    EXPECT_EQ(NodeAt(over, "pauseLayer/saveMeBt/saveMeCoinText").Member("text").AsText(), "5");
+
+    // A fresh process that has never rated is asked once, in place of playing again.
+    auto gate = Snap("gate");
+    EXPECT_TRUE(Active(gate, "rateUsDialog"));
+    EXPECT_EQ(gate.Member("scene").AsInt(), 1);
+
+    auto saved = Snap("saved");
+    EXPECT_EQ(Param(saved, "seconds"), 35);
+    EXPECT_EQ(Param(saved, "coin"), 0);
+    EXPECT_EQ(Param(saved, "score"), Param(over, "score"));
+    EXPECT_EQ(saved.Member("timeScale").AsDouble(), 1);
+    EXPECT_FALSE(Active(saved, "pauseLayer"));
+
+    auto over2 = Snap("over2");
+    EXPECT_TRUE(over2.Member("params").Member("isGameOver").AsBool());
+    EXPECT_EQ(NodeAt(over2, "pauseLayer/saveMeBt/saveMeCoinText").Member("text").AsText(), "10");
+
+    auto again = Snap("again");
+    EXPECT_EQ(again.Member("scene").AsInt(), 1);
+    EXPECT_EQ(again.Member("timeScale").AsDouble(), 1);
+    EXPECT_FALSE(again.Member("params").Member("isGameOver").AsBool());
+    EXPECT_EQ(Param(again, "seconds"), 100);
+    EXPECT_EQ(Param(again, "score"), 0);
+    EXPECT_EQ(again.Member("race").Member("saveMeCount").AsInt(), 0);
+
+    auto home = Snap("home");
+    EXPECT_EQ(home.Member("scene").AsInt(), 0);
+    EXPECT_EQ(home.Member("timeScale").AsDouble(), 1);
+}
+
+}  // namespace
