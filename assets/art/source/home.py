@@ -187,14 +187,15 @@ def ads():
     s = f'<rect width="{w}" height="{h}" fill="url(#ib)"/>'
     for k in range(12):
         s += f'<circle cx="{(k * 67) % w}" cy="{(k * 131) % h}" r="{30 + (k * 17) % 40}" fill="#fff" opacity="0.06"/>'
-    s += rrect(40, 110, w - 80, 240, 20, '#ffffff', 'fill-opacity="0.1" stroke="#ffffff" stroke-opacity="0.5" stroke-width="4"')
-    svg('ad_interstitial_bg', w, h, s, defs, 'full-screen background of the simulated interstitial advert', ppu=48)
+    # inner card kept within the 5.625-unit-wide reference screen (the image itself is wider)
+    s += rrect(50, 110, w - 100, 240, 16, '#ffffff', 'fill-opacity="0.1" stroke="#ffffff" stroke-opacity="0.5" stroke-width="3"')
+    svg('ad_interstitial_bg', w, h, s, defs, 'full-screen background of the simulated interstitial advert (its card spans x -2.7 .. 2.7, y -2.5 .. 2.5)', ppu=48)
     s = f'<rect width="{w}" height="{h}" fill="url(#vb)"/>'
-    s += rrect(30, 140, w - 60, 200, 12, '#000', 'stroke="#3a4158" stroke-width="4"')
+    s += rrect(70, 150, w - 140, 180, 10, '#000', 'stroke="#3a4158" stroke-width="3"')
     s += f'<circle cx="{w / 2}" cy="240" r="46" fill="#ffffff" opacity="0.15"/>'
     s += f'<path d="M{w / 2 - 16},214 L{w / 2 + 24},240 L{w / 2 - 16},266 Z" fill="#fff" opacity="0.8"/>'
-    s += rrect(30, 360, w - 60, 10, 5, '#3a4158') + rrect(30, 360, (w - 60) * 0.4, 10, 5, '#ffd21e')
-    svg('ad_video_bg', w, h, s, defs, 'full-screen background of the simulated rewarded video', ppu=48)
+    s += rrect(70, 345, w - 140, 8, 4, '#3a4158') + rrect(70, 345, (w - 140) * 0.4, 8, 4, '#ffd21e')
+    svg('ad_video_bg', w, h, s, defs, 'full-screen background of the simulated rewarded video (its player spans x -2.4 .. 2.4, y -1.9 .. 1.9)', ppu=48)
     defs = rad('ac', [(0, '#5a6275'), (1, '#262a36')])
     s = f'<circle cx="57.5" cy="57.5" r="50" fill="url(#ac)" stroke="#ffffff" stroke-width="5"/>' + glyph('close', 57.5, 30)
     svg('ad_close', 115, 115, s, defs, 'close button of the simulated adverts')
