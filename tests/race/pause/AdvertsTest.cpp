@@ -1,31 +1,9 @@
 // The adverts the pause and game-over layer asks for, with the simulated ad network.
-#include "platform/services/sim/SimulatedAdNetwork.h"
-#include "promotion/AdmobUtils.h"
+#include "promotion/ads/AdsFixture.h"
 #include "race/GameController.h"
-#include "state/GameParams.h"
-#include "support/TestWorld.h"
 
 namespace rb::test {
 namespace {
-
-// The simulated network installed as the driver does it: made before any scene is loaded.
-struct AdsWorld : TestWorld {
-    platform::SimulatedAdNetwork* net = nullptr;
-    AdsWorld() {
-        AdmobUtils::Reset();
-        GameParams::isGameOver = false;
-        net = platform::SimulatedAdNetwork::Create(world, &config);
-        platform::Services::ads = net;
-    }
-    ~AdsWorld() {
-        platform::Services::ads = nullptr;
-        AdmobUtils::Reset();
-    }
-    bool Active(const std::string& path) {
-        platform::SceneNode* n = Node(path);
-        return n && n->activeInHierarchy();
-    }
-};
 
 TEST(PauseAdverts, PausesCountPlaysGameOverAlwaysAsksAndExitShowsTheBanner) {
     AdsWorld t;
