@@ -1,4 +1,5 @@
 // Sideways steering: the touch halves, the tilt rate, the desktop keys, and when the car stays put.
+#include "platform/core/DriverHooks.h"
 #include "player/CarFixture.h"
 
 namespace rb::test {
@@ -99,6 +100,18 @@ TEST_F(Steering, NoSteeringWhilePausedOrSkidding) {
     EXPECT_EQ(OneSecond(), 0);
     pc->isImpact = false;
     EXPECT_GT(OneSecond(), 0);
+}
+
+TEST_F(Steering, ScriptedKeysHoldAndReleaseTheDesktopSteeringKeys) {
+    const auto* key = platform::DriverHooks::Instance().FindCommand("key");
+    ASSERT_NE(key, nullptr);
+    std::string err;
+    ASSERT_TRUE(key->run(w, {"right", "down"}, &err)) << err;
+    EXPECT_NEAR(OneSecond(), 2.8f, 1e-3f);
+    ASSERT_TRUE(key->run(w, {"right", "up"}, &err)) << err;
+    EXPECT_EQ(OneSecond(), 0);
+    EXPECT_FALSE(key->run(w, {"up", "right"}, &err));
+    EXPECT_NE(err.find("key left down"), std::string::npos) << err;
 }
 
 }  // namespace
