@@ -249,35 +249,26 @@ LINE = {1: '#f4f4f0', 2: '#f2c230', 3: '#f6f9ff', 4: '#ffd54a'}
 EDGE_LINE = {1: '#f4f4f0', 2: '#f3ead2', 3: '#f6f9ff', 4: '#e8f4ff'}
 
 
-def manhole(x, y):
-    X = px(x)
-    out = f'<circle cx="{X:.1f}" cy="{y}" r="24" fill="#3a3d44" stroke="#2a2c31" stroke-width="4"/>'
-    for k in range(-2, 3):
-        out += f'<rect x="{X - 16:.1f}" y="{y + k * 7 - 1.5:.1f}" width="32" height="3" fill="#55585f"/>'
-    return out
-
-
 def road_details(n):
     """Small surface details (repairs, manholes, puddles, ice) that make the asphalt less uniform."""
     out = ''
+    # every detail repeats once per tile (2.825 units), so they are few and faint
     if n == 1:
-        out += wrap(lambda yy: manhole(0.7, yy), 120, 30)
-        out += wrap(lambda yy: f'<rect x="{px(-1.2):.1f}" y="{yy:.1f}" width="110" height="70" rx="6" fill="#474b53" opacity="0.8"/>', 330, 80)
-        out += wrap(lambda yy: f'<ellipse cx="{px(1.5):.1f}" cy="{yy}" rx="26" ry="40" fill="#2c2f35" opacity="0.35"/>', 460, 45)
+        out += wrap(lambda yy: f'<rect x="{px(-1.2):.1f}" y="{yy:.1f}" width="110" height="70" rx="6" fill="#474b53" opacity="0.35"/>', 330, 80)
+        out += wrap(lambda yy: f'<ellipse cx="{px(1.5):.1f}" cy="{yy}" rx="26" ry="40" fill="#2c2f35" opacity="0.18"/>', 460, 45)
     elif n == 2:
         crack = 'M0,0 l18,22 l-6,26 l20,18 l-4,30 M18,22 l22,-6 M14,66 l-20,12'
-        out += wrap(lambda yy: f'<path d="{crack}" transform="translate({px(-0.4):.1f},{yy})" fill="none" stroke="#4f473f" stroke-width="3" opacity="0.8"/>', 100, 110)
-        out += wrap(lambda yy: f'<path d="{crack}" transform="translate({px(1.3):.1f},{yy}) scale(-1,1)" fill="none" stroke="#4f473f" stroke-width="3" opacity="0.8"/>', 370, 110)
-        out += wrap(lambda yy: f'<ellipse cx="{px(0.5):.1f}" cy="{yy}" rx="34" ry="22" fill="#3e3731" opacity="0.35"/>', 250, 30)
+        out += wrap(lambda yy: f'<path d="{crack}" transform="translate({px(-0.4):.1f},{yy})" fill="none" stroke="#4f473f" stroke-width="3" opacity="0.5"/>', 100, 110)
+        out += wrap(lambda yy: f'<path d="{crack}" transform="translate({px(1.3):.1f},{yy}) scale(-1,1)" fill="none" stroke="#4f473f" stroke-width="3" opacity="0.5"/>', 370, 110)
+        out += wrap(lambda yy: f'<ellipse cx="{px(0.5):.1f}" cy="{yy}" rx="34" ry="22" fill="#3e3731" opacity="0.2"/>', 250, 30)
     elif n == 3:
         for x, y, rx, ry in ((-0.5, 150, 60, 34), (1.2, 400, 70, 30), (0.4, 40, 40, 20)):
-            out += wrap(lambda yy: (f'<ellipse cx="{px(x):.1f}" cy="{yy}" rx="{rx}" ry="{ry}" fill="#cfe6ff" opacity="0.28"/>'
-                                    f'<ellipse cx="{px(x) - rx * 0.3:.1f}" cy="{yy - ry * 0.3:.1f}" rx="{rx * 0.4:.1f}" ry="{ry * 0.25:.1f}" fill="#ffffff" opacity="0.35"/>'), y, ry + 5)
+            out += wrap(lambda yy: (f'<ellipse cx="{px(x):.1f}" cy="{yy}" rx="{rx}" ry="{ry}" fill="#cfe6ff" opacity="0.2"/>'
+                                    f'<ellipse cx="{px(x) - rx * 0.3:.1f}" cy="{yy - ry * 0.3:.1f}" rx="{rx * 0.4:.1f}" ry="{ry * 0.25:.1f}" fill="#ffffff" opacity="0.25"/>'), y, ry + 5)
     else:
         for x, y, c in ((-0.55, 200, '#ff4fd8'), (1.35, 60, '#37e6ff'), (0.45, 420, '#b36bff')):
             out += wrap(lambda yy: (f'<ellipse cx="{px(x):.1f}" cy="{yy}" rx="58" ry="30" fill="#0f1118" opacity="0.25"/>'
                                     f'<ellipse cx="{px(x):.1f}" cy="{yy}" rx="46" ry="20" fill="{c}" opacity="0.3" filter="url(#glow)"/>'), y, 40)
-        out += wrap(lambda yy: manhole(0.9, yy), 300, 30)
     return out
 
 
