@@ -1,4 +1,5 @@
 // The press-and-release scheme of the race scene's buttons.
+#include "promotion/MyAPIController.h"
 #include "race/pause/PauseFixture.h"
 
 namespace rb::test {
@@ -137,6 +138,26 @@ TEST_F(PauseFixture, TheCoinOfferTakesThePressesAndTheBackKeyClosesIt) {
     EXPECT_TRUE(Active("pauseLayer"));
     EXPECT_TRUE(GameParams::isGameOver);
     EXPECT_EQ(t.world.activeSceneIndex(), 1);
+}
+
+TEST_F(PauseFixture, WhileTheHouseAdShowsNoPressSelectsButAnEarlierSelectionStillReleases) {
+    Back();
+    Press("continueBt");
+    PointerAt(kEmptySpot, false);
+    ASSERT_EQ(gc->selectedObj.get(), t.Node("continueBt"));
+
+    auto* api = t.world.AddBehaviour<MyAPIController>(t.world.CreateNode("appData"));
+    api->loadedPromotionInterstitial = t.world.CreateNode("houseAd");
+    ASSERT_TRUE(MyAPIController::IsPromotionInterstitialShowing());
+
+    auto* exit = t.Node("exitBt");
+    platform::Vec3 rest = exit->localPosition;
+    Press("exitBt");
+    EXPECT_EQ(gc->selectedObj.get(), t.Node("continueBt"));
+    ExpectAt(exit, rest);
+    Release("continueBt");
+    EXPECT_FALSE(Active("pauseLayer"));
+    EXPECT_EQ(TimeScale(), 1);
 }
 
 }  // namespace
