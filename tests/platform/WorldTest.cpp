@@ -181,3 +181,31 @@ TEST_F(Fixture, CameraMapsScreenPointsBothWays) {
     cam.screenHeight = 1000;
     EXPECT_NEAR(cam.ScreenToWorld({0, 500}).x, -10, 1e-4);
 }
+
+TEST_F(Fixture, SuspensionFreezesTheGameButNotTheTreesKeptRunning) {
+    World w(assets, registry);
+    SceneNode* game = w.CreateNode("game");
+    auto* g = w.AddBehaviour<Recorder>(game);
+    g->label = "game";
+    game->audio.emplace_back().clip = "engine";
+    game->audio[0].loop = true;
+    game->audio[0].clipLength = 1;
+    game->audio[0].Play();
+    SceneNode* ad = w.CreateNode("advert");
+    auto* a = w.AddBehaviour<Recorder>(ad);
+    a->label = "ad";
+    w.KeepRunningWhenSuspended(ad);
+    w.Step(1.0 / 60);
+    log.clear();
+    w.SetSuspended(true);
+    EXPECT_FALSE(game->audio[0].isPlaying()) << "the game's sounds pause with it";
+    double gameTime = w.time().gameTime();
+    w.Step(1.0 / 60);
+    EXPECT_EQ(log, std::vector<std::string>{"ad:update"});
+    EXPECT_EQ(w.time().gameTime(), gameTime);
+    EXPECT_GT(w.time().realTime(), 1.0 / 60 * 1.5);
+    w.SetSuspended(false);
+    EXPECT_TRUE(game->audio[0].isPlaying());
+    w.Step(1.0 / 60);
+    EXPECT_GT(w.time().gameTime(), gameTime);
+}

@@ -94,6 +94,7 @@ private:
     bool active_ = true;
     bool destroyPending_ = false;
     bool persistent_ = false;
+    bool runsWhileSuspended_ = false;
     SceneNode* parent_ = nullptr;
     std::vector<SceneNode*> children_;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;

@@ -2,11 +2,11 @@
 
 namespace platform {
 
-void Time::Advance(double realDelta) {
+void Time::Advance(double realDelta, bool frozen) {
     if (realDelta < 0) realDelta = 0;
     if (realDelta > kMaxRealDelta) realDelta = kMaxRealDelta;
     realDelta_ = static_cast<float>(realDelta);
-    delta_ = realDelta_ * timeScale_;
+    delta_ = frozen ? 0.0f : realDelta_ * timeScale_;
     realTime_ += realDelta;
     gameTime_ += delta_;
     ++frame_;

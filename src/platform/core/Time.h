@@ -8,8 +8,9 @@ class Time {
 public:
     static constexpr float kMaxRealDelta = 1.0f / 3.0f;
 
-    // Advances one frame by the real seconds since the last frame (capped at 1/3 s).
-    void Advance(double realDelta);
+    // Advances one frame by the real seconds since the last frame (capped at 1/3 s). A frozen
+    // frame (the game is suspended behind a full-screen advert) moves real time only.
+    void Advance(double realDelta, bool frozen = false);
 
     float deltaTime() const { return delta_; }           // scaled seconds of this frame
     float unscaledDeltaTime() const { return realDelta_; }

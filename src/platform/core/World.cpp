@@ -125,16 +125,53 @@ void World::StartRoutine(Behaviour& owner, FrameRoutine routine) {
     routines_.push_back({h, &owner});
 }
 
+bool World::Runs(const Behaviour* b) const {
+    if (!suspended_) return true;
+    const SceneNode* root = b->node_;
+    while (root->parent_) root = root->parent_;
+    return root->runsWhileSuspended_;
+}
+
+void World::KeepRunningWhenSuspended(SceneNode* node) {
+    while (node && node->parent_) node = node->parent_;
+    if (node) node->runsWhileSuspended_ = true;
+}
+
+void World::SetSuspended(bool suspended) {
+    if (suspended == suspended_) return;
+    suspended_ = suspended;
+    if (suspended) {
+        for (auto& n : nodes_) {
+            const SceneNode* root = n.get();
+            while (root->parent_) root = root->parent_;
+            if (root->runsWhileSuspended_) continue;
+            for (size_t i = 0; i < n->audio.size(); ++i)
+                if (n->audio[i].isPlaying()) {
+                    n->audio[i].Pause();
+                    pausedBySuspend_.push_back({n.get(), i, n->audio[i].id()});
+                }
+        }
+        return;
+    }
+    // Only what the suspension paused comes back, and only if nothing else touched it since.
+    for (auto& p : pausedBySuspend_)
+        if (SceneNode* n = p.node.get())
+            if (p.index < n->audio.size() && n->audio[p.index].id() == p.id &&
+                n->audio[p.index].state() == AudioSource::State::Paused)
+                n->audio[p.index].UnPause();
+    pausedBySuspend_.clear();
+}
+
 void World::Step(double realDelta) {
     // 2. Time.
-    time_.Advance(realDelta);
+    time_.Advance(realDelta, suspended_);
     // 3. Physics.
-    physics_.Step(*this);
+    if (!suspended_) physics_.Step(*this);
     // 4. First frames, in creation order.
     size_t count = behaviours_.size();
     for (size_t i = 0; i < count; ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && !b->started_ && !b->node_->destroyPending_ && b->node_->activeInHierarchy()) {
+        if (b && !b->started_ && !b->node_->destroyPending_ && b->node_->activeInHierarchy() && Runs(b)) {
             b->started_ = true;
             b->Start();
         }
@@ -143,7 +180,7 @@ void World::Step(double realDelta) {
     count = behaviours_.size();
     for (size_t i = 0; i < count; ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && !b->node_->destroyPending_ && b->node_->activeInHierarchy()) b->Update();
+        if (b && b->started_ && !b->node_->destroyPending_ && b->node_->activeInHierarchy() && Runs(b)) b->Update();
     }
     // 6. Routines.
     RunRoutines();
@@ -167,6 +204,7 @@ void World::RunRoutines() {
         if (!slot.handle) continue;
         Behaviour* owner = slot.owner.get();
         if (!owner || owner->node_->destroyPending_) continue;   // ends with the node, below
+        if (!Runs(owner)) continue;
         auto& w = slot.handle.promise().wait;
         if (w.frame >= frame) continue;
         bool ready = false;

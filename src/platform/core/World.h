@@ -98,6 +98,14 @@ public:
     void StartRoutine(Behaviour& owner, FrameRoutine routine);
     size_t routineCount() const { return routines_.size(); }
 
+    // Suspends the game as a phone does while another screen covers it (a full-screen advert):
+    // scaled time stands still, no contacts, and only the trees kept running (below) get their
+    // frame steps and routines; the game's playing sounds pause and resume with it.
+    void SetSuspended(bool suspended);
+    bool suspended() const { return suspended_; }
+    // Keeps a root's tree running while the game is suspended (the advert drawing over it).
+    void KeepRunningWhenSuspended(SceneNode* node);
+
     // Tells every behaviour on an active node that the application paused or resumed.
     void NotifyApplicationPause(bool paused);
 
@@ -121,6 +129,7 @@ private:
     void DestroyNow(SceneNode* node);
     void DoLoadScene(int index);
     void ValidateTemplates();
+    bool Runs(const Behaviour* b) const;
 
     AssetCatalog& assets_;
     const BehaviourRegistry& registry_;
@@ -144,6 +153,9 @@ private:
     std::vector<std::unique_ptr<SceneData>> retiredScenes_;   // templates kept alive for survivors' handles this frame
     int activeScene_ = -1;
     int pendingScene_ = -1;
+    bool suspended_ = false;
+    struct PausedSound { NodeRef node; size_t index; uint64_t id; };
+    std::vector<PausedSound> pausedBySuspend_;
 };
 
 }  // namespace platform

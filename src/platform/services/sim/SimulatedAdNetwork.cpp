@@ -93,6 +93,8 @@ public:
 SimulatedAdNetwork* SimulatedAdNetwork::Create(World& world, const Config* config) {
     SceneNode* root = world.CreateNode("adNetwork");
     world.DontDestroyOnLoad(root);
+    // A full-screen advert suspends the game behind it, as a phone does; the adverts keep running.
+    world.KeepRunningWhenSuspended(root);
     auto* net = world.AddBehaviour<SimulatedAdNetwork>(root);
     net->ReadSettings(config);
     net->BuildNodes();
@@ -311,6 +313,7 @@ void SimulatedAdNetwork::ShowInterstitial(const std::shared_ptr<SimInterstitial>
     closeRequested_ = false;
     ++interstitialsShown_;
     if (SceneNode* n = interstitialBg_.get()) n->SetActive(true);
+    world().SetSuspended(true);
 }
 
 bool SimulatedAdNetwork::RequestCloseInterstitial() {
@@ -324,6 +327,7 @@ void SimulatedAdNetwork::CloseInterstitial() {
     std::shared_ptr<SimInterstitial> ad = std::move(showing_);
     showing_ = nullptr;
     if (SceneNode* n = interstitialBg_.get()) n->SetActive(false);
+    world().SetSuspended(false);
     if (ad) ad->FireClosed();
 }
 
@@ -359,6 +363,7 @@ FrameRoutine SimulatedAdNetwork::PlayVideoSched(ResultHandler handler, VideoMode
     skipRequested_ = false;
     ++videosShown_;
     if (SceneNode* n = videoBg_.get()) n->SetActive(true);
+    world().SetSuspended(true);
     // Videos play in real time, so they run while the game is paused.
     const double start = world().time().realTime();
     ShowResult result = ShowResult::Finished;
@@ -382,6 +387,7 @@ FrameRoutine SimulatedAdNetwork::PlayVideoSched(ResultHandler handler, VideoMode
     skipRequested_ = false;
     if (SceneNode* s = skipBt_.get()) s->SetActive(false);
     if (SceneNode* n = videoBg_.get()) n->SetActive(false);
+    world().SetSuspended(false);
     if (handler) handler(result);
 }
 

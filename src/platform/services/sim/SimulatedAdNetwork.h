@@ -13,7 +13,8 @@
 // its per-frame step runs before every scene behaviour's (it is created first) and clears this
 // frame's input after using it, so buttons under the advert are never pressed. The viewer closes
 // an interstitial with its X (or the back key) and skips a video with its Skip button after one
-// second; a video not skipped ends by itself after its configured length.
+// second; a video not skipped ends by itself after its configured length. While one covers the
+// screen the game behind it is suspended (World::SetSuspended), as on a phone.
 #include <memory>
 #include <string>
 #include <vector>
