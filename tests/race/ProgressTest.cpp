@@ -19,14 +19,10 @@ protected:
 TEST_F(Progress, BarAndLabelHugTheLeftEdgeOfAWideScreen) {
     t.world.camera().screenWidth = 2000;
     t.world.camera().screenHeight = 1000;
-    std::string err;
-    platform::SceneNode* label = t.world.CreateNode("promotionAdsLabel");
-    label->sprite = platform::SpritePart{};
-    label->sprite->sprite = t.world.assets().Sprite("promotion_label", &err);
-    ASSERT_TRUE(label->sprite->sprite) << err;
+    platform::SceneNode* label = N("promotionAdsLabel");
+    ASSERT_TRUE(label && label->sprite && label->sprite->sprite);
     label->localPosition = {1, 1, -3};
     label->localScale = {2, 1, 1};
-    gc->promotionAdsLabel = label;
     N("miniPath")->localScale.x = 1.5f;
     float barY = N("miniPath")->localPosition.y;
 
