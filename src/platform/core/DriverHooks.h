@@ -21,11 +21,19 @@ public:
 
     // argCount < 0 accepts any number of arguments.
     void AddCommand(const std::string& name, int argCount, Command run) { commands_[name] = {argCount, std::move(run)}; }
-    void AddSection(const std::string& key, Section write) { sections_.emplace_back(key, std::move(write)); }
+    // A key registered again replaces its earlier writer (modules may register more than once).
+    void AddSection(const std::string& key, Section write) {
+        for (auto& [k, w] : sections_)
+            if (k == key) {
+                w = std::move(write);
+                return;
+            }
+        sections_.emplace_back(key, std::move(write));
+    }
     // Whether the section writes a value (the driver skips sections that return false).
     using Applies = std::function<bool(World&)>;
     void AddSection(const std::string& key, Applies applies, Section write) {
-        sections_.emplace_back(key, std::move(write));
+        AddSection(key, std::move(write));
         applies_[key] = std::move(applies);
     }
 
