@@ -127,6 +127,8 @@ struct GlRenderer::Impl {
         int texW = 1, texH = 1;      // size of that GL texture (for texture coordinates)
         uint32_t version = 0;
         bool failed = false;
+        bool opaque = false;         // every pixel is opaque: drawn without blending
+        int trimX0 = 0, trimY0 = 0, trimX1 = 0, trimY1 = 0;   // the part that is not fully transparent
     };
     struct GlyphSlot {
         int page = -1, x = 0, y = 0, w = 0, h = 0, xoff = 0, yoff = 0;
@@ -142,6 +144,7 @@ struct GlRenderer::Impl {
     FontFace font;
     std::vector<Vertex> verts;
     GLuint batchTex = 0;
+    bool batchBlend = true;
     Stats stats;
     GLuint fbo = 0, fboTex = 0;
     int fboW = 0, fboH = 0;
@@ -194,6 +197,7 @@ struct GlRenderer::Impl {
             return;
         }
         Premultiply(img.rgba);
+        MeasureAlpha(img, slot);
         if (img.width <= kAtlasItemMaxSide && img.height <= kAtlasItemMaxSide) {
             auto padded = Extrude(img.rgba, img.width, img.height, kSpritePad);
             if (PlaceOnPage(padded, img.width + 2 * kSpritePad, img.height + 2 * kSpritePad, kSpritePad, &slot.page, &slot.x, &slot.y)) {
@@ -207,6 +211,39 @@ struct GlRenderer::Impl {
         ++stats.ownTextures;
     }
 
+    // Fully transparent borders are left out of the quads (a software rasterizer pays for every
+    // pixel it blends), and fully opaque art is drawn without blending.
+    static void MeasureAlpha(const DecodedImage& img, TexSlot& slot) {
+        int x0 = img.width, y0 = img.height, x1 = 0, y1 = 0;
+        bool opaque = true;
+        for (int y = 0; y < img.height; ++y) {
+            const uint8_t* row = &img.rgba[static_cast<size_t>(y) * static_cast<size_t>(img.width) * 4];
+            for (int x = 0; x < img.width; ++x) {
+                uint8_t a = row[static_cast<size_t>(x) * 4 + 3];
+                if (a != 255) opaque = false;
+                if (a == 0) continue;
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x + 1);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y + 1);
+            }
+        }
+        if (x1 <= x0) {
+            x0 = y0 = x1 = y1 = 0;
+        } else {
+            // One texel more on each side keeps the filtered fade at the edge.
+            x0 = std::max(0, x0 - 1);
+            y0 = std::max(0, y0 - 1);
+            x1 = std::min(img.width, x1 + 1);
+            y1 = std::min(img.height, y1 + 1);
+        }
+        slot.opaque = opaque;
+        slot.trimX0 = x0;
+        slot.trimY0 = y0;
+        slot.trimX1 = x1;
+        slot.trimY1 = y1;
+    }
+
     void UploadRuntimeTexture(const Texture& tex, TexSlot& slot) {
         size_t need = static_cast<size_t>(std::max(tex.width, 0)) * static_cast<size_t>(std::max(tex.height, 0)) * 4;
         slot.version = tex.version;
@@ -217,6 +254,10 @@ struct GlRenderer::Impl {
             return;
         }
         slot.failed = false;
+        slot.opaque = false;
+        slot.trimX0 = slot.trimY0 = 0;
+        slot.trimX1 = tex.width;
+        slot.trimY1 = tex.height;
         std::vector<uint8_t> pixels = tex.rgba;
         Premultiply(pixels);
         if (slot.own && slot.texW == tex.width && slot.texH == tex.height) {
@@ -293,6 +334,8 @@ struct GlRenderer::Impl {
     void Flush() {
         if (verts.empty()) return;
         glBindTexture(GL_TEXTURE_2D, batchTex);
+        if (batchBlend) glEnable(GL_BLEND);
+        else glDisable(GL_BLEND);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(verts.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
         ++stats.drawCalls;
@@ -302,7 +345,7 @@ struct GlRenderer::Impl {
     // Adds one quad: corners in local units (bottom-left, bottom-right, top-right, top-left order
     // of x0..x1, y0..y1), texture corners, then the item's scale, rotation and position.
     void Quad(GLuint tex, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const DrawItem& it,
-              bool snap) {
+              bool snap, bool opaque = false) {
         float rad = it.rotation * 3.14159265358979f / 180.0f;
         float c = std::cos(rad), s = std::sin(rad);
         float lx[4] = {x0, x1, x1, x0}, ly[4] = {y0, y0, y1, y1};
@@ -328,11 +371,13 @@ struct GlRenderer::Impl {
                 wy[k] += dy;
             }
         }
-        if (tex != batchTex || verts.size() >= static_cast<size_t>(kMaxQuadsPerBatch) * 4) {
+        float a = std::clamp(it.color.a, 0.0f, 1.0f);
+        bool blend = !(opaque && a >= 1.0f);
+        if (tex != batchTex || blend != batchBlend || verts.size() >= static_cast<size_t>(kMaxQuadsPerBatch) * 4) {
             Flush();
             batchTex = tex;
+            batchBlend = blend;
         }
-        float a = std::clamp(it.color.a, 0.0f, 1.0f);
         uint8_t r = ToByte(it.color.r * a), g = ToByte(it.color.g * a), b = ToByte(it.color.b * a), al = ToByte(a);
         for (int k = 0; k < 4; ++k) verts.push_back({wx[k], wy[k], uu[k], vv[k], r, g, b, al});
         ++stats.quads;
@@ -341,14 +386,20 @@ struct GlRenderer::Impl {
     void DrawSprite(const DrawItem& it) {
         const SpriteAsset& sp = *it.sprite;
         const TexSlot* t = Slot(sp);
-        if (!t || sp.pixelsPerUnit <= 0) return;
+        if (!t || sp.pixelsPerUnit <= 0 || sp.rw <= 0 || sp.rh <= 0) return;
         GLuint tex = t->own ? t->own : pages[static_cast<size_t>(t->page)];
+        // The drawn part of the region: the region less the texture's fully transparent border.
+        float rx0 = std::max(sp.rx, static_cast<float>(t->trimX0)), rx1 = std::min(sp.rx + sp.rw, static_cast<float>(t->trimX1));
+        float ry0 = std::max(sp.ry, static_cast<float>(t->trimY0)), ry1 = std::min(sp.ry + sp.rh, static_cast<float>(t->trimY1));
+        if (rx1 <= rx0 || ry1 <= ry0) return;
         float w = sp.rw / sp.pixelsPerUnit, h = sp.rh / sp.pixelsPerUnit;
-        float x0 = -sp.pivot.x * w, x1 = x0 + w, y0 = -sp.pivot.y * h, y1 = y0 + h;
-        float u0 = (static_cast<float>(t->x) + sp.rx) / static_cast<float>(t->texW);
-        float u1 = (static_cast<float>(t->x) + sp.rx + sp.rw) / static_cast<float>(t->texW);
-        float v0 = (static_cast<float>(t->y) + sp.ry) / static_cast<float>(t->texH);   // top
-        float v1 = (static_cast<float>(t->y) + sp.ry + sp.rh) / static_cast<float>(t->texH);
+        float left = -sp.pivot.x * w, bottom = -sp.pivot.y * h;   // the full region's corner
+        float x0 = left + (rx0 - sp.rx) / sp.pixelsPerUnit, x1 = left + (rx1 - sp.rx) / sp.pixelsPerUnit;
+        float y1 = bottom + h - (ry0 - sp.ry) / sp.pixelsPerUnit, y0 = bottom + h - (ry1 - sp.ry) / sp.pixelsPerUnit;
+        float u0 = (static_cast<float>(t->x) + rx0) / static_cast<float>(t->texW);
+        float u1 = (static_cast<float>(t->x) + rx1) / static_cast<float>(t->texW);
+        float v0 = (static_cast<float>(t->y) + ry0) / static_cast<float>(t->texH);   // top
+        float v1 = (static_cast<float>(t->y) + ry1) / static_cast<float>(t->texH);
         // A flip mirrors the sprite about its pivot.
         if (it.flipX) {
             float nx0 = -x1, nx1 = -x0;
@@ -362,7 +413,7 @@ struct GlRenderer::Impl {
             y1 = ny1;
             std::swap(v0, v1);
         }
-        Quad(tex, x0, y0, x1, y1, u0, v0, u1, v1, it, false);
+        Quad(tex, x0, y0, x1, y1, u0, v0, u1, v1, it, false, t->opaque);
     }
 
     void DrawText(const DrawItem& it) {
@@ -511,6 +562,7 @@ void GlRenderer::RenderView(const DrawList& list, const ViewRect& view, int fbWi
                           reinterpret_cast<void*>(offsetof(Vertex, r)));
 
     m.batchTex = 0;
+    m.batchBlend = true;
     m.verts.clear();
     for (const DrawItem& it : list.items) {
         if (it.sprite) m.DrawSprite(it);
