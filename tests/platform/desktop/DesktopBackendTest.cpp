@@ -61,7 +61,6 @@ TEST(DesktopBackend, RunsFramesOnTheOffscreenDriver) {
     ASSERT_TRUE(backend->BeginFrame(world));
     EXPECT_TRUE(world.input().pointerDown);
     EXPECT_NEAR(world.input().pointer.x, view.width / 2.0f, 1.5f);
-    EXPECT_FALSE(world.input().pointerHeld) << "losing focus lets go of the pointer";
     EXPECT_EQ(recorder->calls, std::vector<bool>{true});
     EXPECT_FALSE(SDL_IsScreenSaverEnabled()) << "keepScreenOn keeps the screen awake";
     double dt = backend->FrameDelta();
@@ -72,6 +71,8 @@ TEST(DesktopBackend, RunsFramesOnTheOffscreenDriver) {
     world.app().keepScreenOn = false;
     ASSERT_TRUE(backend->BeginFrame(world));
     EXPECT_EQ(recorder->calls, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(world.input().pointerUp) << "losing focus let go of the pointer";
+    EXPECT_FALSE(world.input().pointerHeld);
     EXPECT_TRUE(SDL_IsScreenSaverEnabled());
 
     std::string file = ::testing::TempDir() + "desk_shot_" + std::to_string(::getpid()) + ".png";

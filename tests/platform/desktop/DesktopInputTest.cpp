@@ -63,7 +63,7 @@ TEST(DesktopInput, MouseButtonIsThePrimaryPointerInViewPixels) {
     EXPECT_TRUE(in.pointerHeld);
     EXPECT_FLOAT_EQ(in.pointer.x, 270);   // 500 - 230 of bar
     EXPECT_FLOAT_EQ(in.pointer.y, 480);
-    in.BeginFrame();
+    input.BeginFrame(in);
     input.Handle(Mouse(SDL_MOUSEMOTION, 300, 100), in, g);
     EXPECT_FLOAT_EQ(in.pointer.x, 70);
     input.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 300, 100, 0, SDL_BUTTON_RIGHT), in, g);
@@ -81,7 +81,7 @@ TEST(DesktopInput, FirstFingerPressesAndASecondFingerDoesNothing) {
     EXPECT_TRUE(in.pointerDown);
     EXPECT_FLOAT_EQ(in.pointer.x, 270);
     EXPECT_FLOAT_EQ(in.pointer.y, 240);
-    in.BeginFrame();
+    input.BeginFrame(in);
     // The second finger: no press, no move, and its lift is no release.
     input.Handle(Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f), in, g);
     input.Handle(Finger(SDL_FINGERMOTION, 8, 0.8f, 0.8f), in, g);
@@ -104,7 +104,7 @@ TEST(DesktopInput, BackKeysAndSteeringKeys) {
     WindowGeometry g = Geometry();
     input.Handle(Key(SDL_KEYDOWN, SDLK_ESCAPE), in, g);
     EXPECT_TRUE(in.backDown);
-    in.BeginFrame();
+    input.BeginFrame(in);
     input.Handle(Key(SDL_KEYDOWN, SDLK_ESCAPE, true), in, g);
     EXPECT_FALSE(in.backDown) << "a held key's repeats are not new presses";
     input.Handle(Key(SDL_KEYDOWN, SDLK_AC_BACK), in, g);
@@ -113,7 +113,7 @@ TEST(DesktopInput, BackKeysAndSteeringKeys) {
     input.Handle(Key(SDL_KEYDOWN, SDLK_LEFT), in, g);
     EXPECT_TRUE(in.leftHeld);
     EXPECT_FALSE(in.pointerHeld) << "steering keys are not a pointer";
-    in.BeginFrame();
+    input.BeginFrame(in);
     EXPECT_TRUE(in.leftHeld) << "held across frames";
     input.Handle(Key(SDL_KEYDOWN, SDLK_RIGHT), in, g);
     input.Handle(Key(SDL_KEYUP, SDLK_LEFT), in, g);
@@ -122,8 +122,35 @@ TEST(DesktopInput, BackKeysAndSteeringKeys) {
 
     // Losing focus lets go of everything held.
     input.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 500, 480), in, g);
+    input.BeginFrame(in);
     input.ReleaseAll(in);
     EXPECT_FALSE(in.rightHeld);
     EXPECT_FALSE(in.pointerHeld);
+    EXPECT_TRUE(in.pointerUp);
+}
+
+TEST(DesktopInput, AQuickClickIsAPressThenAReleaseInTheNextFrame) {
+    DesktopInput input;
+    InputState in;
+    WindowGeometry g = Geometry();
+    input.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 500, 480), in, g);
+    input.Handle(Mouse(SDL_MOUSEBUTTONUP, 520, 490), in, g);
+    EXPECT_TRUE(in.pointerDown);
+    EXPECT_FALSE(in.pointerUp) << "game code that takes a press or a release per frame must see both";
+    EXPECT_TRUE(in.pointerHeld);
+    input.BeginFrame(in);
+    EXPECT_FALSE(in.pointerDown);
+    EXPECT_TRUE(in.pointerUp);
+    EXPECT_FALSE(in.pointerHeld);
+    EXPECT_FLOAT_EQ(in.pointer.x, 290);
+    input.BeginFrame(in);
+    EXPECT_FALSE(in.pointerUp);
+
+    // The same for a tap of the finger.
+    input.Handle(Finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f), in, g);
+    input.Handle(Finger(SDL_FINGERUP, 3, 0.5f, 0.5f), in, g);
+    EXPECT_TRUE(in.pointerDown);
+    EXPECT_FALSE(in.pointerUp);
+    input.BeginFrame(in);
     EXPECT_TRUE(in.pointerUp);
 }

@@ -158,7 +158,7 @@ void DesktopBackend::SetAppPaused(World& world, bool paused) {
 
 bool DesktopBackend::BeginFrame(World& world) {
     InputState& in = world.input();
-    in.BeginFrame();
+    input_.BeginFrame(in);
     bool quit = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

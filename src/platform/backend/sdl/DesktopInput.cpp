@@ -21,11 +21,37 @@ DesktopInput::~DesktopInput() {
     if (accel_) SDL_SensorClose(accel_);
 }
 
+void DesktopInput::BeginFrame(InputState& in) {
+    in.BeginFrame();
+    if (releasePending_) {
+        releasePending_ = false;
+        in.pointer = releaseAt_;
+        in.pointerUp = true;
+        in.pointerHeld = false;
+    }
+}
+
+// A release in the same frame as its press waits for the next frame, so that a quick click
+// shows as a press and then a release, as it would on a slower frame.
+void DesktopInput::Release(InputState& in, Vec2 at) {
+    owner_ = Owner::None;
+    if (in.pointerDown) {
+        releasePending_ = true;
+        releaseAt_ = at;
+        return;
+    }
+    in.pointer = at;
+    in.pointerUp = true;
+    in.pointerHeld = false;
+}
+
 void DesktopInput::Handle(const SDL_Event& e, InputState& in, const WindowGeometry& g) {
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
             // Touches also arrive as mouse events; the finger events below handle those.
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || owner_ == Owner::Finger) break;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || owner_ == Owner::Finger ||
+                releasePending_)
+                break;
             owner_ = Owner::Mouse;
             in.pointer = MapMouse(e.button.x, e.button.y, g);
             in.pointerDown = true;
@@ -33,17 +59,14 @@ void DesktopInput::Handle(const SDL_Event& e, InputState& in, const WindowGeomet
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || owner_ != Owner::Mouse) break;
-            owner_ = Owner::None;
-            in.pointer = MapMouse(e.button.x, e.button.y, g);
-            in.pointerUp = true;
-            in.pointerHeld = false;
+            Release(in, MapMouse(e.button.x, e.button.y, g));
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || owner_ == Owner::Finger) break;
             in.pointer = MapMouse(e.motion.x, e.motion.y, g);
             break;
         case SDL_FINGERDOWN:
-            if (owner_ != Owner::None) break;   // a second finger (or a finger while the mouse holds) does nothing
+            if (owner_ != Owner::None || releasePending_) break;   // a second finger (or a finger while the mouse holds) does nothing
             owner_ = Owner::Finger;
             finger_ = e.tfinger.fingerId;
             touch_ = e.tfinger.touchId;
@@ -57,10 +80,7 @@ void DesktopInput::Handle(const SDL_Event& e, InputState& in, const WindowGeomet
             break;
         case SDL_FINGERUP:
             if (owner_ != Owner::Finger || e.tfinger.fingerId != finger_ || e.tfinger.touchId != touch_) break;
-            owner_ = Owner::None;
-            in.pointer = MapFinger(e.tfinger.x, e.tfinger.y, g);
-            in.pointerUp = true;
-            in.pointerHeld = false;
+            Release(in, MapFinger(e.tfinger.x, e.tfinger.y, g));
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -77,11 +97,7 @@ void DesktopInput::Handle(const SDL_Event& e, InputState& in, const WindowGeomet
 }
 
 void DesktopInput::ReleaseAll(InputState& in) {
-    if (owner_ != Owner::None) {
-        owner_ = Owner::None;
-        in.pointerUp = true;
-        in.pointerHeld = false;
-    }
+    if (owner_ != Owner::None) Release(in, in.pointer);
     in.leftHeld = in.rightHeld = false;
 }
 

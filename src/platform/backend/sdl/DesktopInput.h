@@ -4,7 +4,7 @@
 // Left and Right keys are held steering keys, and an accelerometer gives x in g.
 //
 //   platform::DesktopInput input;
-//   world.input().BeginFrame();
+//   input.BeginFrame(world.input());
 //   while (SDL_PollEvent(&e)) input.Handle(e, world.input(), geometry);
 //   input.EndEvents(world.input());
 #include <SDL.h>
@@ -24,6 +24,8 @@ struct WindowGeometry {
 class DesktopInput {
 public:
     ~DesktopInput();
+    // Starts a frame: clears the last frame's edges, then delivers a release held back from it.
+    void BeginFrame(InputState& in);
     // Takes one event; pointer positions are mapped into the view's pixels.
     void Handle(const SDL_Event& e, InputState& in, const WindowGeometry& g);
     // After the frame's events: tilt from the accelerometer, when there is one.
@@ -36,7 +38,10 @@ public:
 
 private:
     enum class Owner { None, Mouse, Finger };
+    void Release(InputState& in, Vec2 at);
     Owner owner_ = Owner::None;
+    bool releasePending_ = false;   // a press and its release came in one frame
+    Vec2 releaseAt_;
     SDL_FingerID finger_ = 0;
     SDL_TouchID touch_ = 0;
     SDL_Sensor* accel_ = nullptr;
