@@ -92,15 +92,20 @@ TEST(DesktopBackend, RunsFramesOnTheOffscreenDriver) {
 }
 
 TEST(DesktopBackend, MissingDisplaySaysSoAndSuggestsHeadless) {
-    ::setenv("SDL_VIDEODRIVER", "x11", 1);
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
-    platform::AssetCatalog assets(RB_ASSET_DIR);
-    platform::BehaviourRegistry registry;
-    platform::World world(assets, registry);
-    std::string error;
-    auto backend = platform::CreateDesktopBackend(platform::DesktopOptions{}, world, &error);
-    EXPECT_EQ(backend, nullptr);
-    EXPECT_NE(error.find("no display"), std::string::npos) << error;
-    EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+    // Asked for X11 with no X server; and asked for nothing, where SDL would fall back on its
+    // offscreen driver, a window nobody sees.
+    for (const char* driver : {"x11", ""}) {
+        if (*driver) ::setenv("SDL_VIDEODRIVER", driver, 1);
+        else ::unsetenv("SDL_VIDEODRIVER");
+        platform::AssetCatalog assets(RB_ASSET_DIR);
+        platform::BehaviourRegistry registry;
+        platform::World world(assets, registry);
+        std::string error;
+        auto backend = platform::CreateDesktopBackend(platform::DesktopOptions{}, world, &error);
+        EXPECT_EQ(backend, nullptr) << driver;
+        EXPECT_NE(error.find("no display"), std::string::npos) << error;
+        EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+    }
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -91,8 +92,19 @@ bool DesktopBackend::Open(const DesktopOptions& options, World& world, std::stri
     // The game decides about the screen saver (keepScreenOn), not SDL's default.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || SDL_GetNumVideoDisplays() < 1) {
-        *error = std::string("cannot open the game window: no display was found (SDL: ") + SDL_GetError() +
+    bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0 && SDL_GetNumVideoDisplays() >= 1;
+    std::string why = started ? "" : SDL_GetError();
+    if (started) {
+        // With no display SDL may fall back on a driver that shows nothing; only take one when asked for.
+        std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        if ((driver == "offscreen" || driver == "dummy") && (!asked || driver != asked)) {
+            started = false;
+            why = "only SDL's " + driver + " video driver is available";
+        }
+    }
+    if (!started) {
+        *error = "cannot open the game window: no display was found (SDL: " + why +
                  "). Run on a desktop session (check DISPLAY or WAYLAND_DISPLAY), or run with --headless.";
         SDL_Quit();
         return false;
