@@ -1,5 +1,8 @@
 #include "app/Trace.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/backend/headless/HeadlessUrlOpener.h"
 #include "platform/core/DriverHooks.h"
 #include "platform/core/JsonWriter.h"
@@ -43,12 +46,26 @@ void WriteNode(platform::JsonWriter& j, const platform::SceneNode& n) {
     j.EndObject();
 }
 
+// The contract's order: params, car, race before the nodes; ads, appdata after the sounds; any
+// other section after those.
+int SectionRank(const std::string& key) {
+    static const char* order[] = {"params", "car", "race", "ads", "appdata"};
+    for (int i = 0; i < 5; ++i)
+        if (key == order[i]) return i;
+    return 5;
+}
+
 void WriteSections(platform::World& world, const platform::DriverHooks& hooks, platform::JsonWriter& j, bool early) {
-    for (auto& [key, write] : hooks.sections()) {
-        bool isEarly = key == "params" || key == "car" || key == "race";
-        if (isEarly != early || !hooks.SectionApplies(key, world)) continue;
-        j.Key(key);
-        write(world, j);
+    std::vector<const std::pair<std::string, platform::DriverHooks::Section>*> chosen;
+    for (auto& s : hooks.sections()) {
+        bool isEarly = SectionRank(s.first) < 3;
+        if (isEarly == early && hooks.SectionApplies(s.first, world)) chosen.push_back(&s);
+    }
+    std::stable_sort(chosen.begin(), chosen.end(),
+                     [](auto* a, auto* b) { return SectionRank(a->first) < SectionRank(b->first); });
+    for (auto* s : chosen) {
+        j.Key(s->first);
+        s->second(world, j);
     }
 }
 

@@ -1,6 +1,9 @@
 #include "platform/core/World.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/core/Log.h"
 #include "platform/scene/BehaviourRegistry.h"
@@ -8,6 +11,15 @@
 #include "platform/scene/SceneLoader.h"
 
 namespace platform {
+
+std::string ReadableTypeName(const char* mangled) {
+    int status = 0;
+    char* full = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && full ? full : mangled;
+    std::free(full);
+    size_t colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
 
 World::World(AssetCatalog& assets, const BehaviourRegistry& registry) : assets_(assets), registry_(registry) {}
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -27,6 +28,9 @@
 namespace platform {
 
 class BehaviourRegistry;
+
+// A class's own name without its namespace ("platform::SimulatedAdNetwork" -> "SimulatedAdNetwork").
+std::string ReadableTypeName(const char* mangled);
 
 // Requests behaviours make of the application.
 struct AppState {
@@ -61,7 +65,7 @@ public:
     T* AddBehaviour(SceneNode* node) {
         auto b = std::make_unique<T>();
         T* raw = b.get();
-        Attach(node, std::move(b), "");
+        Attach(node, std::move(b), ReadableTypeName(typeid(T).name()));
         raw->Awake();
         return raw;
     }
