@@ -53,3 +53,17 @@ TEST(DesktopUrlOpener, FailsWhenNoApplicationTakesTheScheme) {
     EXPECT_FALSE(missing.Open("https://example.com", &error));
     EXPECT_NE(error.find("not installed"), std::string::npos) << error;
 }
+
+TEST(DesktopUrlOpener, AQueryThatHangsIsGivenUp) {
+    std::string script = ::testing::TempDir() + "hanging-xdg-mime-" + std::to_string(::getpid());
+    {
+        std::ofstream s(script);
+        s << "#!/bin/sh\nexec sleep 30\n";
+    }
+    ::chmod(script.c_str(), 0755);
+    DesktopUrlOpener urls(script);
+    std::string error;
+    EXPECT_FALSE(urls.Open("https://example.com", &error));
+    EXPECT_NE(error.find("did not answer"), std::string::npos) << error;
+    std::remove(script.c_str());
+}

@@ -2,11 +2,14 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -54,18 +57,35 @@ bool DesktopUrlOpener::HandlerFor(const std::string& scheme, std::string* handle
                      (rc == ENOENT ? std::string("is not installed (install xdg-utils)") : std::strerror(rc));
         return false;
     }
+    // The answer is one short line; a query that hangs is given up after two seconds, so the
+    // game's frame loop never waits long on the desktop.
     std::string out;
     char buf[256];
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    bool timedOut = false;
     for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        pollfd p{fds[0], POLLIN, 0};
+        int ready = left > 0 ? poll(&p, 1, static_cast<int>(left)) : 0;
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) {
+            timedOut = ready == 0;
+            break;
+        }
         ssize_t n = read(fds[0], buf, sizeof buf);
         if (n > 0) out.append(buf, static_cast<size_t>(n));
         else if (n < 0 && errno == EINTR) continue;
         else break;
-        if (out.size() > 4096) break;   // a handler name is one short line
+        if (out.size() > 4096) break;
     }
     close(fds[0]);
+    if (timedOut) kill(pid, SIGKILL);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (timedOut) {
+        if (error) *error = queryProgram_ + " did not answer which application opens '" + scheme + ":' links";
+        return false;
     }
     while (!out.empty() && std::isspace(static_cast<unsigned char>(out.back()))) out.pop_back();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || out.empty()) {
