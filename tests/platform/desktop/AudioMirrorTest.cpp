@@ -26,7 +26,7 @@ protected:
         std::string base = ::testing::TempDir() + "rb_audio_" + std::to_string(::getpid());
         conf_ = base + ".conf";
         wav_ = base + ".wav";
-        std::ofstream(conf_) << "[general]\ndrivers=wave\n[wave]\nfile=" << wav_ << "\n";
+        std::ofstream(conf_) << "[general]\ndrivers=wave\nsample-type=int16\n[wave]\nfile=" << wav_ << "\n";
         ::setenv("ALSOFT_CONF", conf_.c_str(), 1);
         ::setenv("ALSOFT_DRIVERS", "wave", 1);
         if (!audio_->Open(assets_)) GTEST_SKIP() << "OpenAL Soft's wave backend is not available here";
@@ -133,9 +133,10 @@ TEST_F(AudioMirror, SamplesReachTheOutput) {
     audio_.reset();   // closing the device finishes the file
     std::ifstream in(wav_, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GT(bytes.size(), 44u + 4000u);
+    ASSERT_GT(bytes.size(), 80u + 4000u);
+    ASSERT_EQ(bytes[34], 16) << "16-bit samples, as configured";
     size_t loud = 0;
-    for (size_t i = 44; i + 1 < bytes.size(); i += 2) {
+    for (size_t i = 80; i + 1 < bytes.size(); i += 2) {
         int16_t s = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
         if (s > 300 || s < -300) ++loud;
     }
