@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -63,25 +64,28 @@ struct Vertex {
 uint8_t ToByte(float f) { return static_cast<uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)); }
 
 void Premultiply(std::vector<uint8_t>& rgba) {
-    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
-        unsigned a = rgba[i + 3];
+    uint8_t* p = rgba.data();
+    for (uint8_t* end = p + rgba.size() / 4 * 4; p != end; p += 4) {
+        unsigned a = p[3];
         if (a == 255) continue;
-        for (size_t k = 0; k < 3; ++k) rgba[i + k] = static_cast<uint8_t>((rgba[i + k] * a + 127) / 255);
+        p[0] = static_cast<uint8_t>((p[0] * a + 127) / 255);
+        p[1] = static_cast<uint8_t>((p[1] * a + 127) / 255);
+        p[2] = static_cast<uint8_t>((p[2] * a + 127) / 255);
     }
 }
 
 // Copies a w x h image into a (w + 2 pad) x (h + 2 pad) one whose border repeats the edge pixels.
 std::vector<uint8_t> Extrude(const std::vector<uint8_t>& src, int w, int h, int pad) {
-    int W = w + 2 * pad, H = h + 2 * pad;
-    std::vector<uint8_t> out(static_cast<size_t>(W) * static_cast<size_t>(H) * 4);
-    for (int y = 0; y < H; ++y) {
-        int sy = std::clamp(y - pad, 0, h - 1);
-        for (int x = 0; x < W; ++x) {
-            int sx = std::clamp(x - pad, 0, w - 1);
-            const uint8_t* s = &src[(static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx)) * 4];
-            uint8_t* d = &out[(static_cast<size_t>(y) * static_cast<size_t>(W) + static_cast<size_t>(x)) * 4];
-            d[0] = s[0]; d[1] = s[1]; d[2] = s[2]; d[3] = s[3];
+    size_t W = static_cast<size_t>(w + 2 * pad), row = static_cast<size_t>(w) * 4;
+    std::vector<uint8_t> out(W * static_cast<size_t>(h + 2 * pad) * 4);
+    for (int y = 0; y < h + 2 * pad; ++y) {
+        const uint8_t* s = src.data() + static_cast<size_t>(std::clamp(y - pad, 0, h - 1)) * row;
+        uint8_t* d = out.data() + static_cast<size_t>(y) * W * 4;
+        for (int k = 0; k < pad; ++k) {
+            std::memcpy(d + static_cast<size_t>(k) * 4, s, 4);
+            std::memcpy(d + (static_cast<size_t>(pad + w + k)) * 4, s + row - 4, 4);
         }
+        std::memcpy(d + static_cast<size_t>(pad) * 4, s, row);
     }
     return out;
 }
@@ -216,17 +220,23 @@ struct GlRenderer::Impl {
     static void MeasureAlpha(const DecodedImage& img, TexSlot& slot) {
         int x0 = img.width, y0 = img.height, x1 = 0, y1 = 0;
         bool opaque = true;
+        const uint8_t* alpha = img.rgba.data() + 3;
         for (int y = 0; y < img.height; ++y) {
-            const uint8_t* row = &img.rgba[static_cast<size_t>(y) * static_cast<size_t>(img.width) * 4];
-            for (int x = 0; x < img.width; ++x) {
-                uint8_t a = row[static_cast<size_t>(x) * 4 + 3];
-                if (a != 255) opaque = false;
-                if (a == 0) continue;
-                x0 = std::min(x0, x);
-                x1 = std::max(x1, x + 1);
-                y0 = std::min(y0, y);
-                y1 = std::max(y1, y + 1);
+            int first = -1, last = -1;
+            for (int x = 0; x < img.width; ++x, alpha += 4) {
+                if (*alpha == 0) {
+                    opaque = false;
+                    continue;
+                }
+                if (*alpha != 255) opaque = false;
+                if (first < 0) first = x;
+                last = x;
             }
+            if (first < 0) continue;
+            x0 = std::min(x0, first);
+            x1 = std::max(x1, last + 1);
+            y0 = std::min(y0, y);
+            y1 = y + 1;
         }
         if (x1 <= x0) {
             x0 = y0 = x1 = y1 = 0;
