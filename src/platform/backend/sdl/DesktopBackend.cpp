@@ -83,6 +83,7 @@ DesktopBackend::~DesktopBackend() {
         SDL_GL_DeleteContext(context_);
     }
     if (window_) SDL_DestroyWindow(window_);
+    input_.CloseAccelerometer();
     if (sdlStarted_) SDL_Quit();
 }
 

@@ -17,8 +17,11 @@ Vec2 MapFinger(float fx, float fy, const WindowGeometry& g) {
 
 }  // namespace
 
-DesktopInput::~DesktopInput() {
+DesktopInput::~DesktopInput() { CloseAccelerometer(); }
+
+void DesktopInput::CloseAccelerometer() {
     if (accel_) SDL_SensorClose(accel_);
+    accel_ = nullptr;
 }
 
 void DesktopInput::BeginFrame(InputState& in) {

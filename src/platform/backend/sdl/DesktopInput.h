@@ -34,6 +34,8 @@ public:
     void ReleaseAll(InputState& in);
     // Opens the first accelerometer, when the system has one (needs SDL's sensor subsystem).
     void OpenAccelerometer();
+    // Closes it (before SDL's sensor subsystem shuts down).
+    void CloseAccelerometer();
     bool hasAccelerometer() const { return accel_ != nullptr; }
 
 private:
