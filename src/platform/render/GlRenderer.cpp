@@ -540,6 +540,7 @@ void GlRenderer::RenderView(const DrawList& list, const ViewRect& view, int fbWi
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    glDisable(GL_DITHER);
     if (bars) {
         glViewport(0, 0, fbWidth, fbHeight);
         glClearColor(0, 0, 0, 1);
