@@ -1,4 +1,4 @@
-#include "home/HomeModule.h"
+#include "app/GameModules.h"
 
 #include "home/HomeController.h"
 #include "platform/core/DriverHooks.h"

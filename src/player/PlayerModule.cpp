@@ -1,4 +1,4 @@
-#include "player/PlayerModule.h"
+#include "app/GameModules.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "promotion/PromotionModule.h"
+#include "app/GameModules.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "state/StateModule.h"
+#include "app/GameModules.h"
 
 #include "platform/core/DriverHooks.h"
 #include "platform/core/JsonWriter.h"

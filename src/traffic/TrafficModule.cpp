@@ -1,4 +1,4 @@
-#include "traffic/TrafficModule.h"
+#include "app/GameModules.h"
 
 #include "platform/core/DriverHooks.h"
 #include "platform/render/SpriteAnimator.h"
