@@ -247,7 +247,8 @@ TEST_F(SceneContent, ButtonsHaveTouchShapes) {
              {"startBt", hc->startBt}, {"rateBt", hc->rateBt}, {"tiltBt", hc->tiltBt}, {"touchBt", hc->touchBt},
              {"soundBt", hc->soundBt}, {"addCoinBt", hc->addCoinBt}, {"arrowLeftBt", hc->arrowLeftBt},
              {"arrowRightBt", hc->arrowRightBt}, {"yesBt", hc->yesBt}, {"noBt", hc->noBt},
-             {"star1", hc->star1}, {"star5", hc->star5}, {"ratingCloseBt", hc->ratingCloseBt},
+             {"star1", hc->star1}, {"star2", hc->star2}, {"star3", hc->star3}, {"star4", hc->star4},
+             {"star5", hc->star5}, {"ratingCloseBt", hc->ratingCloseBt},
              {"rewardVideoBt", hc->rewardVideoBt}, {"rewardFbInviteBt", hc->rewardFbInviteBt},
              {"rewardCloseBt", hc->rewardCloseBt}})
         expectShape("home", field, ref);
@@ -255,7 +256,8 @@ TEST_F(SceneContent, ButtonsHaveTouchShapes) {
     ASSERT_NE(gc, nullptr);
     for (auto [field, ref] : std::initializer_list<std::pair<const char*, NodeRef>>{
              {"continueBt", gc->continueBt}, {"exitBt", gc->exitBt}, {"againBt", gc->againBt},
-             {"saveMeBt", gc->saveMeBt}, {"addCoinBt", gc->addCoinBt}, {"star1", gc->star1}, {"star5", gc->star5},
+             {"saveMeBt", gc->saveMeBt}, {"addCoinBt", gc->addCoinBt}, {"star1", gc->star1}, {"star2", gc->star2},
+             {"star3", gc->star3}, {"star4", gc->star4}, {"star5", gc->star5},
              {"ratingCloseBt", gc->ratingCloseBt}, {"rewardVideoBt", gc->rewardVideoBt},
              {"rewardFbInviteBt", gc->rewardFbInviteBt}, {"rewardCloseBt", gc->rewardCloseBt}})
         expectShape("race", field, ref);
