@@ -58,7 +58,7 @@ const PieceTiles kPieces[] = {
     {"one2two", {"road_1", "road_1", "road_1", "road_1to2", "road_2", "road_2", "road_2", "road_2"}, {1, 1, 1, 2, 2, 2, 2, 2}},
     {"two2three", {"road_2", "road_2", "road_2", "road_2to3", "road_3", "road_3", "road_3", "road_3"}, {2, 2, 2, 3, 3, 3, 3, 3}},
     {"three2four", {"road_3", "road_3", "road_3", "road_3to4", "road_4", "road_4", "road_4", "road_4"}, {3, 3, 3, 4, 4, 4, 4, 4}},
-    {"four2one", {"road_4", "road_4", "road_4", "road_4to1", "road_1", "road_1", "road_1", "road_1"}, {4, 4, 4, 4, 1, 1, 1, 1}},
+    {"four2one", {"road_4to1", "road_1", "road_1", "road_1", "road_1", "road_1", "road_1", "road_1"}, {4, 1, 1, 1, 1, 1, 1, 1}},
 };
 
 struct Span {

@@ -28,7 +28,7 @@ def write():
     L.append('  - `one2two` = [road_1, road_1, road_1, road_1to2, road_2, road_2, road_2, road_2]')
     L.append('  - `two2three` = [road_2, road_2, road_2, road_2to3, road_3, road_3, road_3, road_3]')
     L.append('  - `three2four` = [road_3, road_3, road_3, road_3to4, road_4, road_4, road_4, road_4]')
-    L.append('  - `four2one` = [road_4, road_4, road_4, road_4to1, road_1, road_1, road_1, road_1]')
+    L.append('  - `four2one` = [road_4to1, road_1, road_1, road_1, road_1, road_1, road_1, road_1] (the blend comes first so that new traffic, placed by map one\'s lane band while this piece is the upper one, appears on map-one road almost at once)')
     L.append('  The blend tile\'s bottom edge continues the old tile and its top edge leads into the new tile, so '
              'every joint (tile to tile and piece to piece) is seamless.\n')
     L.append('Walls: put box trigger shapes tagged "wall" just outside the road surface. Inner edge = where the '
@@ -48,10 +48,10 @@ def write():
     L.append('- `one2two`: tiles 1-3 use the map-1 walls (x -1.5 / 2.0); tiles 4-8 use the map-2 walls (x -1.02 / 1.89). '
              'The drawn kerb narrows from the map-1 to the map-2 position within the bottom 26 % of tile 4.')
     L.append('- `two2three`, `three2four`: all 8 tiles use x -1.02 / 1.89 (same road geometry on both sides).')
-    L.append('- `four2one`: tiles 1-4 use the map-4 walls (x -1.02 / 1.89); tiles 5-8 use the map-1 walls (x -1.5 / 2.0). '
-             'The drawn kerb widens to the map-1 position within the top 26 % of tile 4.')
+    L.append('- `four2one`: tile 1 (the blend) uses the map-4 walls (x -1.02 / 1.89); tiles 2-8 use the map-1 walls (x -1.5 / 2.0). '
+             'The drawn kerb widens to the map-1 position within the top 26 % of tile 1.')
     L.append('- So in a piece centred at local y = 0, the lower wall section spans local y -11.3 .. -2.825 (tiles 1-3) '
-             'or -11.3 .. 0 (tiles 1-4), and the upper one the rest of the piece up to 11.3.\n')
+             'or -11.3 .. -8.475 (tile 1 of `four2one`), and the upper one the rest of the piece up to 11.3.\n')
     L.append('x = 0 (where the player starts and is reset after a crash) is on the asphalt of every map.\n')
     L.append('## Sprites\n')
     L.append('| name | pixels (w x h) | ppu | world size (w x h units) | what it is for |')
