@@ -57,6 +57,9 @@ target_compile_features(rb_sfxgen_lib PUBLIC cxx_std_20)
 
 add_executable(sfxgen "${RB_ROOT_DIR}/tools/sfxgen/main.cpp")
 target_link_libraries(sfxgen PRIVATE rb_sfxgen_lib)
+if(RB_HOST_TOOL_LINK_OPTIONS)
+  target_link_options(sfxgen PRIVATE ${RB_HOST_TOOL_LINK_OPTIONS})
+endif()
 
 # The clip names the generator writes; keep in step with the clip table in tools/sfxgen/Clips.cpp
 # (the generator refuses to run if they differ, and the asset tests check every file).

@@ -11,7 +11,6 @@
 #include "app/GameModules.h"
 #include "app/Script.h"
 #include "app/Trace.h"
-#include "platform/backend/sdl/CurlHttpClient.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/headless/HeadlessUrlOpener.h"
 #include "platform/core/DriverHooks.h"
@@ -19,6 +18,7 @@
 #include "platform/core/World.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/services/Config.h"
+#include "platform/services/HttpClient.h"
 #include "platform/services/PrefsStore.h"
 #include "platform/services/Services.h"
 #include "platform/services/sim/SimulatedAdNetwork.h"
@@ -199,7 +199,8 @@ int Run(const Options& opt) {
 
     // HTTP for the app-data service: polled once per frame, before the frame's behaviours run.
     // Declared before the world so that it outlives every routine that holds a request.
-    platform::CurlHttpClient http;
+    std::unique_ptr<platform::HttpClient> httpClient = platform::CreatePlatformHttpClient();
+    platform::HttpClient& http = *httpClient;
     platform::Services::http = &http;
     struct HttpSlotReset {
         ~HttpSlotReset() { platform::Services::http = nullptr; }

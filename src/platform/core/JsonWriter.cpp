@@ -1,9 +1,70 @@
 #include "platform/core/JsonWriter.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace platform {
+
+namespace {
+
+// The shortest decimal text that reads back as exactly v, laid out as plain digits or with an
+// exponent, whichever is shorter (plain on a tie): std::to_chars's form. Built on printf and strtod rather than
+// std::to_chars so that every standard library (glibc and emscripten's alike) writes the same text.
+template <class T>
+bool ReadsBackAs(const char* text, T v) {
+    if constexpr (sizeof(T) == sizeof(float)) return std::strtof(text, nullptr) == v;
+    else return std::strtod(text, nullptr) == v;
+}
+
+template <class T>
+std::string ShortestText(T v) {
+    if (v == 0) return std::signbit(v) ? "-0" : "0";
+    constexpr int kMaxDigits = sizeof(T) == sizeof(float) ? 9 : 17;
+    const double a = std::fabs(static_cast<double>(v));
+    // The fewest significant digits m x 10^scale that read back as v: the correctly rounded
+    // digits, or (where a power of two has a lopsided gap) the neighbour one step up or down.
+    unsigned long long m = 0;
+    int scale = 0;
+    char buf[400];
+    for (int digits = 1; digits <= kMaxDigits; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*e", digits - 1, a);
+        m = 0;
+        const char* p = buf;
+        for (; *p && *p != 'e'; ++p)
+            if (*p != '.') m = m * 10 + static_cast<unsigned>(*p - '0');
+        scale = std::atoi(p + 1) - (digits - 1);
+        bool found = false;
+        for (long long step : {0LL, 1LL, -1LL}) {
+            const unsigned long long c = m + static_cast<unsigned long long>(step);
+            std::snprintf(buf, sizeof buf, "%llue%d", c, scale);
+            if (ReadsBackAs(buf, static_cast<T>(a))) { m = c; found = true; break; }
+        }
+        if (found) break;
+    }
+    std::string digits = std::to_string(m);
+    while (digits.size() > 1 && digits.back() == '0') { digits.pop_back(); ++scale; }
+    const int n = static_cast<int>(digits.size());
+    const int exp = scale + n - 1;  // power of ten of the first digit
+
+    std::string sci = digits.substr(0, 1);
+    if (n > 1) sci += "." + digits.substr(1);
+    char e[16];
+    std::snprintf(e, sizeof e, "e%c%02d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
+    sci += e;
+
+    std::string fixed;
+    if (exp < 0) fixed = "0." + std::string(static_cast<size_t>(-exp - 1), '0') + digits;
+    else if (n <= exp + 1) {
+        // A whole number is written with all its exact digits, not padded with zeros (as to_chars does).
+        std::snprintf(buf, sizeof buf, "%.0f", a);
+        fixed = buf;
+    }
+    else fixed = digits.substr(0, static_cast<size_t>(exp + 1)) + "." + digits.substr(static_cast<size_t>(exp + 1));
+    return (std::signbit(v) ? "-" : "") + (fixed.size() <= sci.size() ? fixed : sci);
+}
+
+}  // namespace
 
 std::string JsonEscape(const std::string& s) {
     std::string o = "\"";
@@ -54,17 +115,13 @@ JsonWriter& JsonWriter::Value(const std::optional<std::string>& s) { return s ? 
 JsonWriter& JsonWriter::Value(double d) {
     Sep();
     if (!std::isfinite(d)) { out_ += "null"; return *this; }
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, d);
-    out_.append(buf, r.ptr);
+    out_ += ShortestText(d);
     return *this;
 }
 JsonWriter& JsonWriter::Value(float f) {
     Sep();
     if (!std::isfinite(f)) { out_ += "null"; return *this; }
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, f);
-    out_.append(buf, r.ptr);
+    out_ += ShortestText(f);
     return *this;
 }
 JsonWriter& JsonWriter::Value(int i) { Sep(); out_ += std::to_string(i); return *this; }

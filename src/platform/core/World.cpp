@@ -240,7 +240,8 @@ void World::RunRoutines() {
                         if (!s.handle) return true;
                         Behaviour* o = s.owner.get();
                         if (!o) {
-                            s.handle.destroy();
+                            auto h = s.handle;  // a copy: not every library's handle can be destroyed through const
+                            h.destroy();
                             return true;
                         }
                         return false;

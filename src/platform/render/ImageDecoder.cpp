@@ -184,14 +184,6 @@ bool DecodeJpeg(std::span<const std::uint8_t> bytes, DecodedImage* out, std::str
 
 }  // namespace
 
-ImageFormat SniffImageFormat(std::span<const std::uint8_t> bytes) {
-    static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    static constexpr std::uint8_t kJpeg[] = {0xFF, 0xD8, 0xFF};
-    if (bytes.size() >= sizeof kPng && std::memcmp(bytes.data(), kPng, sizeof kPng) == 0) return ImageFormat::Png;
-    if (bytes.size() >= sizeof kJpeg && std::memcmp(bytes.data(), kJpeg, sizeof kJpeg) == 0) return ImageFormat::Jpeg;
-    return ImageFormat::Unknown;
-}
-
 bool DecodeImage(std::span<const std::uint8_t> bytes, DecodedImage* out, std::string* error, int maxSide) {
     *out = DecodedImage();
     bool ok = false;
@@ -206,16 +198,6 @@ bool DecodeImage(std::span<const std::uint8_t> bytes, DecodedImage* out, std::st
     }
     if (!ok) *out = DecodedImage();
     return ok;
-}
-
-bool DecodeImageInto(std::span<const std::uint8_t> bytes, Texture& texture, std::string* error, int maxSide) {
-    DecodedImage image;
-    if (!DecodeImage(bytes, &image, error, maxSide)) return false;
-    texture.width = image.width;
-    texture.height = image.height;
-    texture.rgba = std::move(image.rgba);
-    ++texture.version;
-    return true;
 }
 
 }  // namespace platform

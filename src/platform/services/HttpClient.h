@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,5 +60,8 @@ public:
         return std::string_view(reinterpret_cast<const char*>(body.data()), body.size());
     }
 };
+
+// The build's own client: libcurl natively, the browser's fetch in the page, none under node.
+std::unique_ptr<HttpClient> CreatePlatformHttpClient();
 
 }  // namespace platform

@@ -178,4 +178,6 @@ void CurlHttpClient::Release(int id) {
     transfers_.erase(it);
 }
 
+std::unique_ptr<HttpClient> CreatePlatformHttpClient() { return std::make_unique<CurlHttpClient>(); }
+
 }  // namespace platform

@@ -1,0 +1,35 @@
+# The emscripten build (configure with emcmake into its own folder, e.g. build-web): the browser
+# page and the node build of the headless driver. Included from the top-level CMakeLists.txt.
+# No SDL, curl, libpng or libjpeg: the page uses html5.h, WebGL, Web Audio, fetch and stb.
+
+set(RB_DESKTOP OFF CACHE BOOL "" FORCE)
+set(RB_TESTS OFF CACHE BOOL "" FORCE)
+set(RB_BENCH OFF CACHE BOOL "" FORCE)
+
+# Scene loading reports errors with exceptions; emscripten leaves them off unless asked.
+# Its clang has only <experimental/coroutine> and warns about that on every coroutine.
+add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
+add_link_options(-fexceptions)
+
+# Debian's header-only libraries (nlohmann/json, stb), seen through a folder that holds only them,
+# so that the host's other headers in /usr/include never reach the emscripten compiler.
+set(RB_HOST_HEADERS "${CMAKE_BINARY_DIR}/host-headers")
+file(MAKE_DIRECTORY "${RB_HOST_HEADERS}")
+foreach(lib nlohmann stb)
+  if(NOT EXISTS "/usr/include/${lib}")
+    message(FATAL_ERROR "/usr/include/${lib} is missing: apt-get install nlohmann-json3-dev libstb-dev")
+  endif()
+  if(NOT EXISTS "${RB_HOST_HEADERS}/${lib}")
+    file(CREATE_LINK "/usr/include/${lib}" "${RB_HOST_HEADERS}/${lib}" SYMBOLIC)
+  endif()
+endforeach()
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
+set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${RB_HOST_HEADERS}")
+add_library(rb_stb INTERFACE)
+target_include_directories(rb_stb SYSTEM INTERFACE "${RB_HOST_HEADERS}")
+
+# The sound generator runs at build time under node, writing to the real file system. (emcmake's
+# own emulator line passes node a flag that node 20 no longer knows.)
+find_program(RB_NODE node REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR "${RB_NODE};--no-experimental-fetch")
+set(RB_HOST_TOOL_LINK_OPTIONS -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1)
