@@ -27,6 +27,12 @@ add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${RB_HOST_HEADERS}")
 add_library(rb_stb INTERFACE)
 target_include_directories(rb_stb SYSTEM INTERFACE "${RB_HOST_HEADERS}")
+# The names the native build gets from pkg-config and find_package: emscripten's own GLES2 headers
+# (WebGL 1) and OpenAL on Web Audio, chosen at the final link (src/platform/backend/web).
+add_library(PkgConfig::RB_STB ALIAS rb_stb)
+add_library(PkgConfig::RB_GLES INTERFACE IMPORTED GLOBAL)
+add_library(OpenAL::OpenAL INTERFACE IMPORTED GLOBAL)
+set_target_properties(OpenAL::OpenAL PROPERTIES INTERFACE_LINK_LIBRARIES openal)
 
 # The sound generator runs at build time under node, writing to the real file system. (emcmake's
 # own emulator line passes node a flag that node 20 no longer knows.)

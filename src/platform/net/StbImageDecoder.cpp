@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/render/ImageDecoder.h"
+#include "platform/net/ImageDecoder.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC

@@ -2,7 +2,7 @@
 // texture. The decoding itself is the build's (libpng and libjpeg natively, stb_image on the web).
 #include <cstring>
 
-#include "platform/render/ImageDecoder.h"
+#include "platform/net/ImageDecoder.h"
 
 namespace platform {
 
