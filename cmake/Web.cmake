@@ -25,8 +25,11 @@ foreach(lib nlohmann stb)
 endforeach()
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${RB_HOST_HEADERS}")
-add_library(rb_stb INTERFACE)
-target_include_directories(rb_stb SYSTEM INTERFACE "${RB_HOST_HEADERS}")
+# Debian's libstb.so holds stb_truetype's code natively; the web build compiles it in here.
+file(WRITE "${CMAKE_BINARY_DIR}/stb_truetype_impl.c"
+  "#define STB_TRUETYPE_IMPLEMENTATION\n#include <stb/stb_truetype.h>\n")
+add_library(rb_stb STATIC "${CMAKE_BINARY_DIR}/stb_truetype_impl.c")
+target_include_directories(rb_stb SYSTEM PUBLIC "${RB_HOST_HEADERS}")
 # The names the native build gets from pkg-config and find_package: emscripten's own GLES2 headers
 # (WebGL 1) and OpenAL on Web Audio, chosen at the final link (src/platform/backend/web).
 add_library(PkgConfig::RB_STB ALIAS rb_stb)

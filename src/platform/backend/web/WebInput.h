@@ -1,0 +1,51 @@
+#pragma once
+// Turns the browser's events (through emscripten's html5.h) into the engine's InputState, with
+// the desktop's rules: the first finger or the left mouse button is the primary pointer (a second
+// finger does nothing), a release in the same frame as its press arrives in the next frame,
+// Escape is the back key, Left and Right are held steering keys, and tilt comes from devicemotion.
+//
+//   platform::WebInput input;
+//   input.Listen("#canvas");                 // once
+//   input.BeginFrame(world.input(), view);   // each frame, before the world steps
+#include "platform/backend/gl/ViewLayout.h"
+#include "platform/input/Input.h"
+
+namespace platform {
+
+class WebInput {
+public:
+    // Registers the event callbacks on the canvas (pointer) and the window (keys, motion).
+    void Listen(const char* canvasSelector);
+    // Delivers the events since the last frame into in, mapped into the view's pixels; cssToPx
+    // is the canvas's pixels per CSS pixel.
+    void BeginFrame(InputState& in, const ViewRect& view, double cssToPx);
+    // Lets go of everything (the page was hidden, so the releases may never come).
+    void ReleaseAll();
+
+    // Called by the event callbacks (positions in CSS pixels of the canvas).
+    void PointerDown(int owner, long id, double x, double y);
+    void PointerMove(int owner, long id, double x, double y);
+    void PointerUp(int owner, long id, double x, double y);
+    void Key(const char* key, bool down, bool repeat);
+    void Tilt(double accelXInG) { accelX_ = static_cast<float>(accelXInG); }
+
+    enum Owner { kNone = 0, kMouse = 1, kTouch = 2 };
+
+private:
+    struct Event {
+        enum Kind { Down, Move, Up } kind;
+        double x, y;
+    };
+    static constexpr int kMaxEvents = 64;
+    Event events_[kMaxEvents];
+    int count_ = 0;
+    int owner_ = kNone;
+    long id_ = 0;
+    bool back_ = false, left_ = false, right_ = false;
+    float accelX_ = 0;
+    bool releasePending_ = false;
+    Vec2 releaseAt_;
+    void Push(Event::Kind kind, double x, double y);
+};
+
+}  // namespace platform

@@ -1,0 +1,82 @@
+#include "platform/backend/web/WebPage.h"
+
+#include <emscripten.h>
+
+namespace platform {
+
+namespace {
+
+// Browsers keep audio suspended and motion sensors closed until a gesture; both are asked for
+// from inside the gesture's own handler, which is where these run.
+EM_JS(void, rb_on_user_gesture, (int touch), {
+    if (Module.rbAudioContexts)
+        Module.rbAudioContexts.forEach(function(c) { if (c.state !== "running") c.resume(); });
+    if (!Module.rbMotionAsked && typeof DeviceMotionEvent !== "undefined" &&
+        typeof DeviceMotionEvent.requestPermission === "function") {
+        Module.rbMotionAsked = true;
+        DeviceMotionEvent.requestPermission().then(function(state) {
+            if (state !== "granted") console.log("tilt: motion sensor permission " + state + "; use touch steering");
+        }).catch(function(e) { console.log("tilt: motion sensor permission not asked: " + e); });
+    }
+    if (touch && !Module.rbFullscreenAsked) {
+        Module.rbFullscreenAsked = true;
+        var el = document.documentElement;
+        var lock = function() {
+            if (screen.orientation && screen.orientation.lock)
+                screen.orientation.lock("portrait").catch(function() {});
+        };
+        if (el.requestFullscreen && !document.fullscreenElement)
+            el.requestFullscreen({navigationUI: "hide"}).then(lock).catch(function() {});
+        else lock();
+    }
+});
+
+EM_JS(int, rb_is_apple_mobile, (), {
+    var ua = navigator.userAgent || "";
+    return (/iPad|iPhone|iPod/.test(ua) || (navigator.platform === "MacIntel" && navigator.maxTouchPoints > 1)) ? 1 : 0;
+});
+
+EM_JS(void, rb_keep_screen_on, (int on), {
+    Module.rbWantWakeLock = !!on;
+    if (!("wakeLock" in navigator)) return;
+    var take = function() {
+        if (!Module.rbWantWakeLock || Module.rbWakeLock || document.visibilityState !== "visible") return;
+        navigator.wakeLock.request("screen").then(function(lock) {
+            Module.rbWakeLock = lock;
+            lock.addEventListener("release", function() { Module.rbWakeLock = null; });
+        }).catch(function(e) { console.log("keepScreenOn: no wake lock: " + e); });
+    };
+    if (!Module.rbWakeLockListening) {
+        Module.rbWakeLockListening = true;
+        document.addEventListener("visibilitychange", take);  // the browser drops it when hidden
+    }
+    if (on) take();
+    else if (Module.rbWakeLock) { Module.rbWakeLock.release(); Module.rbWakeLock = null; }
+});
+
+EM_JS(int, rb_open_url, (const char* url), {
+    // With noopener window.open answers null even when it opened the page, so only an
+    // exception counts as refused; a blocked pop-up is shown to the player by the browser.
+    try { window.open(UTF8ToString(url), "_blank", "noopener"); return 1; } catch (e) { return 0; }
+});
+
+EM_JS(void, rb_sync_saves, (), {
+    FS.syncfs(false, function(err) {
+        if (err) console.error("saves: writing to IndexedDB failed (" + err + "); progress since the last save may be lost on reload");
+    });
+});
+
+EM_JS(void, rb_first_frame, (), {
+    if (Module.onFirstFrame) Module.onFirstFrame();
+});
+
+}  // namespace
+
+void WebPage::OnUserGesture(bool touch) { rb_on_user_gesture(touch ? 1 : 0); }
+bool WebPage::IsAppleMobile() { return rb_is_apple_mobile() != 0; }
+void WebPage::KeepScreenOn(bool on) { rb_keep_screen_on(on ? 1 : 0); }
+bool WebPage::OpenUrl(const std::string& url) { return rb_open_url(url.c_str()) != 0; }
+void WebPage::SyncSaves() { rb_sync_saves(); }
+void WebPage::FirstFrameDrawn() { rb_first_frame(); }
+
+}  // namespace platform

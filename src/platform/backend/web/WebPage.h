@@ -1,0 +1,22 @@
+#pragma once
+// The page around the game: what only the browser's JavaScript side can do, in one place.
+//   WebPage::OnUserGesture(touch)   inside a tap or click handler: resume audio, ask for motion
+//                                   permission (iOS), and on the first tap fullscreen + portrait
+//   WebPage::KeepScreenOn(on)       the Screen Wake Lock, where the browser has it
+//   WebPage::OpenUrl(url)           window.open for http(s); false when the browser refused
+//   WebPage::SyncSaves()            IndexedDB gets the saved files (after each flush)
+#include <string>
+
+namespace platform {
+
+struct WebPage {
+    static void OnUserGesture(bool touch);
+    static bool IsAppleMobile();
+    static void KeepScreenOn(bool on);
+    static bool OpenUrl(const std::string& url);
+    static void SyncSaves();
+    // The first frame is on screen: the page hides its loading bar and notes the time.
+    static void FirstFrameDrawn();
+};
+
+}  // namespace platform
