@@ -6,7 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/render/ImageDecoder.h"
+#include "platform/net/ImageDecoder.h"
 #include "platform/services/Config.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/Services.h"
