@@ -10,6 +10,7 @@
 
 #include "app/GameModules.h"
 #include "app/Script.h"
+#include "app/ScriptPlayer.h"
 #include "app/Trace.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/headless/HeadlessUrlOpener.h"
@@ -54,99 +55,6 @@ std::string DefaultDataDir() {
     if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/roadbrawl";
     return ".roadbrawl";
 }
-
-// Runs one frame's script commands: input before the frame, snapshots and shots after it.
-class ScriptPlayer {
-public:
-    ScriptPlayer(const Script& s, platform::World& w, const platform::DriverHooks& h) : script_(s), world_(w), hooks_(h) {}
-
-    bool done() const { return next_ >= script_.commands.size() && !pendingUp_; }
-
-    // Commands due by the coming frame's real time; false on a runtime script error.
-    bool BeforeFrame(double frameTime, std::string* error) {
-        due_.clear();
-        if (pendingUp_) {
-            pendingUp_ = false;
-            if (!PointerOn(pendingUpCmd_, false, error)) return false;
-        }
-        while (next_ < script_.commands.size() && script_.commands[next_].time <= frameTime + 1e-9)
-            due_.push_back(&script_.commands[next_++]);
-        auto& in = world_.input();
-        for (const ScriptCommand* c : due_) {
-            const std::string& n = c->name;
-            if (n == "down" || n == "up" || n == "move") {
-                in.pointer = Fraction(*c);
-                if (n == "down") { in.pointerDown = true; in.pointerHeld = true; }
-                if (n == "up") { in.pointerUp = true; in.pointerHeld = false; }
-            } else if (n == "down-on" || n == "up-on") {
-                if (!PointerOn(*c, n == "down-on", error)) return false;
-            } else if (n == "tap") {
-                if (!PointerOn(*c, true, error)) return false;
-                pendingUp_ = true;
-                pendingUpCmd_ = *c;
-            } else if (n == "back") {
-                in.backDown = true;
-            } else if (n == "tilt") {
-                in.accelX = std::strtof(c->args[0].c_str(), nullptr);
-            } else if (n == "quit") {
-                quit_ = true;
-            } else if (n == "snapshot" || n == "shot") {
-                // after the frame
-            } else if (const auto* hook = hooks_.FindCommand(n)) {
-                std::string msg;
-                if (!hook->run(world_, c->args, &msg)) return Fail(*c, msg, error);
-            }
-        }
-        return true;
-    }
-
-    template <class SnapshotFn, class ShotFn>
-    bool AfterFrame(SnapshotFn snapshot, ShotFn shot, std::string* error) {
-        for (const ScriptCommand* c : due_) {
-            if (c->name == "snapshot") snapshot(c->args[0]);
-            if (c->name == "shot") {
-                std::string msg;
-                if (!shot(c->args[0], &msg)) return Fail(*c, msg, error);
-            }
-        }
-        return true;
-    }
-
-    bool quit() const { return quit_; }
-
-private:
-    bool Fail(const ScriptCommand& c, const std::string& msg, std::string* error) {
-        *error = script_.file + ":" + std::to_string(c.line) + ": " + msg;
-        return false;
-    }
-    platform::Vec2 Fraction(const ScriptCommand& c) const {
-        auto& cam = world_.camera();
-        return {std::strtof(c.args[0].c_str(), nullptr) * static_cast<float>(cam.screenWidth),
-                std::strtof(c.args[1].c_str(), nullptr) * static_cast<float>(cam.screenHeight)};
-    }
-    bool PointerOn(const ScriptCommand& c, bool down, std::string* error) {
-        auto found = world_.FindNodes(c.args[0], true);
-        if (found.empty()) return Fail(c, "no active node named '" + c.args[0] + "'", error);
-        if (found.size() > 1) return Fail(c, "more than one active node matches '" + c.args[0] + "'; give a path such as parent/" + c.args[0], error);
-        platform::SceneNode* n = found[0];
-        if (!n->shape) return Fail(c, "node '" + n->path() + "' has no trigger shape to press", error);
-        platform::Vec3 p = n->TransformPoint({n->shape->offset.x, n->shape->offset.y, 0});
-        auto& in = world_.input();
-        in.pointer = world_.camera().WorldToScreen(p);
-        if (down) { in.pointerDown = true; in.pointerHeld = true; }
-        else { in.pointerUp = true; in.pointerHeld = false; }
-        return true;
-    }
-
-    const Script& script_;
-    platform::World& world_;
-    const platform::DriverHooks& hooks_;
-    size_t next_ = 0;
-    std::vector<const ScriptCommand*> due_;
-    bool pendingUp_ = false;
-    ScriptCommand pendingUpCmd_;
-    bool quit_ = false;
-};
 
 }  // namespace
 
@@ -273,7 +181,8 @@ int Run(const Options& opt) {
     std::optional<double> duration = opt.duration;
     if (!duration && opt.headless && script.commands.empty()) duration = 10.0;
 
-    ScriptPlayer player(script, world, hooks);
+    auto shot = [&](const std::string& file, std::string* msg) { return backend->Screenshot(world, file, msg); };
+    ScriptPlayer player(script, world, hooks, snapshot, shot);
     int status = 0;
     while (true) {
         if (duration && world.time().realTime() >= *duration - 1e-9) break;
@@ -293,8 +202,7 @@ int Run(const Options& opt) {
             status = 1;
             break;
         }
-        auto shot = [&](const std::string& file, std::string* msg) { return backend->Screenshot(world, file, msg); };
-        if (!player.AfterFrame(snapshot, shot, &error)) {
+        if (!player.AfterFrame(&error)) {
             std::fprintf(stderr, "roadbrawl: %s\n", error.c_str());
             status = 1;
             break;
