@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/FrameLoop.h"
 #include "app/Script.h"
 #include "platform/core/DriverHooks.h"
 
@@ -120,4 +121,34 @@ TEST(ScriptParse, CommandsAddedThroughTheHooksAreCheckedByTheirArgumentWords) {
         EXPECT_EQ(parsed, *c.error == '\0') << c.line << ": " << err;
         EXPECT_EQ(err, c.error) << c.line;
     }
+}
+
+// A browser calls one frame per animation callback: frame by frame in this process, the run
+// writes the trace the executable's own loop writes.
+TEST_F(DriverTest, OneFrameAtATimeWritesTheTraceOfTheWholeRun) {
+    Write("s.txt", "0 snapshot first\n0.4 tap startBt\n0.5 snapshot tapped\n1 quit\n");
+    ASSERT_EQ(Run("--headless --seed 3 --script " + Path("s.txt") + " --trace " + Path("loop.jsonl")).status, 0);
+
+    rb::app::Options o;
+    o.headless = true;
+    o.seed = 3;
+    o.scriptFile = Path("s.txt");
+    o.traceFile = Path("frames.jsonl");
+    o.dataDir = Path("data2");
+    int status = -1;
+    std::unique_ptr<rb::app::FrameLoop> loop = rb::app::FrameLoop::Open(o, &status);
+    ASSERT_NE(loop, nullptr) << status;
+    int frames = 0;
+    while (loop->Frame()) ++frames;
+    EXPECT_FALSE(loop->Frame());
+    EXPECT_EQ(frames, 59);  // the 60th frame runs `quit`
+    EXPECT_EQ(loop->Close(), 0);
+    EXPECT_EQ(loop->Close(), 0);
+    loop.reset();
+    EXPECT_EQ(Read("frames.jsonl"), Read("loop.jsonl"));
+
+    o.scriptFile = Path("bad.txt");
+    Write("bad.txt", "0 fly\n");
+    EXPECT_EQ(rb::app::FrameLoop::Open(o, &status), nullptr);
+    EXPECT_EQ(status, 2);
 }
