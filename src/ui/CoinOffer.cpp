@@ -25,7 +25,7 @@ void CreditVideo(ShowResult result, const RewardNotices* scene) {
             // The notice first, then the coins: added, shown, saved.
             if (scene && scene->success)
                 scene->success("Video completed. " + std::to_string(GameParams::COINS_PER_VIDEO_ADS) + " coins added!");
-            GameParams::coin += GameParams::COINS_PER_VIDEO_ADS;
+            GameParams::AddCoin(GameParams::COINS_PER_VIDEO_ADS);
             if (scene) SetText(scene->totalCoinText, std::to_string(GameParams::coin));
             GameParams::SaveCoin();
             break;
