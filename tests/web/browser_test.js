@@ -184,13 +184,18 @@ async function main() {
     await sleep(300);
     await tap(page, 'tiltBt');
     s = await waitFor(page, 'tilt mode', (x) => x.params.controlType === 1);
-    // devicemotion needs all three motion sensors; the accelerometer carries gravity.
-    for (const type of ['accelerometer', 'linear-acceleration', 'gyroscope']) {
-      await cdp.send('Emulation.setSensorOverrideEnabled', { enabled: true, type });
-      await cdp.send('Emulation.setSensorOverrideReadings', { type, reading: { xyz: { x: 0, y: 0, z: 0 } } });
-    }
-    const gravity = async (ax) => cdp.send('Emulation.setSensorOverrideReadings',
-      { type: 'accelerometer', reading: { xyz: { x: ax, y: 9.8, z: 0 } } });
+    // devicemotion needs all three motion sensors; the accelerometer carries gravity. The readings
+    // are sent again every 100 ms, as a real sensor keeps reporting.
+    const sensors = ['accelerometer', 'linear-acceleration', 'gyroscope'];
+    for (const type of sensors) await cdp.send('Emulation.setSensorOverrideEnabled', { enabled: true, type });
+    let tiltX = 0;
+    const pump = setInterval(() => {
+      for (const type of sensors) {
+        const xyz = type === 'accelerometer' ? { x: tiltX, y: 9.8, z: 0 } : { x: 0, y: 0, z: 0 };
+        cdp.send('Emulation.setSensorOverrideReadings', { type, reading: { xyz } }).catch(() => {});
+      }
+    }, 100);
+    const gravity = async (ax) => { tiltX = ax; };
     await gravity(0);
     await startRace(page);
     x0 = await playerX(page);
@@ -199,7 +204,7 @@ async function main() {
     x1 = node(s, 'player').x;
     await gravity(5);   // the left edge down: steers left
     await waitFor(page, 'tilt to steer left', (x) => node(x, 'player').x < x1 - 0.3, 15);
-    await gravity(0);
+    clearInterval(pump);
 
     // What was saved comes back after a reload (IndexedDB).
     s = await state(page);

@@ -74,28 +74,22 @@ void WebInput::Listen(const char* canvas) {
     emscripten_set_devicemotion_callback(this, EM_FALSE, OnMotion);
 }
 
-void WebInput::Push(Event::Kind kind, double x, double y) {
-    if (count_ < kMaxEvents) events_[count_++] = {kind, x, y};
-    else if (kind == Event::Move) events_[count_ - 1] = {kind, x, y};  // keep the newest position
-}
-
 void WebInput::PointerDown(int owner, long id, double x, double y) {
     if (owner_ != kNone) return;  // a second finger, or a finger while the mouse holds
     owner_ = owner;
     id_ = id;
-    Push(Event::Down, x, y);
+    pointer_.Down({static_cast<float>(x), static_cast<float>(y)});
 }
 
 void WebInput::PointerMove(int owner, long id, double x, double y) {
-    if (owner == kMouse && owner_ == kTouch) return;
-    if (owner == kTouch && (owner_ != kTouch || id != id_)) return;
-    Push(Event::Move, x, y);
+    if (owner_ == kNone ? owner != kMouse : (owner != owner_ || (owner == kTouch && id != id_))) return;
+    pointer_.Move({static_cast<float>(x), static_cast<float>(y)});
 }
 
 void WebInput::PointerUp(int owner, long id, double x, double y) {
     if (owner_ != owner || (owner == kTouch && id != id_)) return;
     owner_ = kNone;
-    Push(Event::Up, x, y);
+    pointer_.Up({static_cast<float>(x), static_cast<float>(y)});
 }
 
 void WebInput::Key(const char* key, bool down, bool repeat) {
@@ -107,49 +101,14 @@ void WebInput::Key(const char* key, bool down, bool repeat) {
 void WebInput::ReleaseAll() {
     if (owner_ != kNone) {
         owner_ = kNone;
-        Push(Event::Up, -1, -1);
+        pointer_.Cancel();
     }
     left_ = right_ = false;
 }
 
 void WebInput::BeginFrame(InputState& in, const ViewRect& view, double cssToPx) {
     in.BeginFrame();
-    auto map = [&](double x, double y) {
-        return Vec2{static_cast<float>(x * cssToPx) - static_cast<float>(view.x),
-                    static_cast<float>(y * cssToPx) - static_cast<float>(view.y)};
-    };
-    if (releasePending_) {
-        releasePending_ = false;
-        in.pointer = releaseAt_;
-        in.pointerUp = true;
-        in.pointerHeld = false;
-    }
-    int i = 0;
-    for (; i < count_; ++i) {
-        const Event& e = events_[i];
-        const Vec2 at = e.x < 0 ? in.pointer : map(e.x, e.y);
-        if (e.kind == Event::Down) {
-            if (in.pointerUp) break;  // a new press after this frame's release waits for the next frame
-            in.pointer = at;
-            in.pointerDown = true;
-            in.pointerHeld = true;
-        } else if (e.kind == Event::Move) {
-            in.pointer = at;
-        } else if (in.pointerDown) {
-            // Pressed and released in one frame: the release arrives in the next frame.
-            releasePending_ = true;
-            releaseAt_ = at;
-            ++i;
-            break;
-        } else {
-            in.pointer = at;
-            in.pointerUp = true;
-            in.pointerHeld = false;
-        }
-    }
-    // Events not delivered yet stay for the next frame, in order.
-    std::memmove(events_, events_ + i, sizeof(Event) * static_cast<size_t>(count_ - i));
-    count_ -= i;
+    pointer_.Deliver(in, static_cast<float>(cssToPx), {static_cast<float>(view.x), static_cast<float>(view.y)});
     in.backDown = back_;
     back_ = false;
     in.leftHeld = left_;

@@ -5,15 +5,18 @@
 // Escape is the back key, Left and Right are held steering keys, and tilt comes from devicemotion.
 //
 //   platform::WebInput input;
-//   input.Listen("#canvas");                 // once
-//   input.BeginFrame(world.input(), view);   // each frame, before the world steps
+//   input.Listen("#canvas");                           // once
+//   input.BeginFrame(world.input(), view, cssToPx);    // each frame, before the world steps
 #include "platform/backend/gl/ViewLayout.h"
 #include "platform/input/Input.h"
+#include "platform/input/PointerQueue.h"
 
 namespace platform {
 
 class WebInput {
 public:
+    enum Owner { kNone = 0, kMouse = 1, kTouch = 2 };
+
     // Registers the event callbacks on the canvas (pointer) and the window (keys, motion).
     void Listen(const char* canvasSelector);
     // Delivers the events since the last frame into in, mapped into the view's pixels; cssToPx
@@ -29,23 +32,12 @@ public:
     void Key(const char* key, bool down, bool repeat);
     void Tilt(double accelXInG) { accelX_ = static_cast<float>(accelXInG); }
 
-    enum Owner { kNone = 0, kMouse = 1, kTouch = 2 };
-
 private:
-    struct Event {
-        enum Kind { Down, Move, Up } kind;
-        double x, y;
-    };
-    static constexpr int kMaxEvents = 64;
-    Event events_[kMaxEvents];
-    int count_ = 0;
+    PointerQueue pointer_;
     int owner_ = kNone;
     long id_ = 0;
     bool back_ = false, left_ = false, right_ = false;
     float accelX_ = 0;
-    bool releasePending_ = false;
-    Vec2 releaseAt_;
-    void Push(Event::Kind kind, double x, double y);
 };
 
 }  // namespace platform
