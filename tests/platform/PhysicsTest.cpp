@@ -101,3 +101,19 @@ TEST_F(PhysicsTest, PointQuerySkipsDisabledAndInactiveAndSortsNearestFirst) {
     EXPECT_EQ(hits[1].node, back);
     EXPECT_TRUE(w.physics().OverlapPoint(w, {1.2f, 0, 0}).empty()) << "just outside the 2-unit box";
 }
+
+TEST_F(PhysicsTest, InterfaceShapesAnswerPointQueriesButTouchNothing) {
+    SceneNode* button = Box("continueBt", "", 0, 0, 2.6f, 0.7f);
+    button->shape->queryOnly = true;
+    auto* buttonHeard = w.AddBehaviour<Toucher>(button);
+    SceneNode* can = Box("can", "petrol", 0, 0, 0.42f, 0.48f);
+    auto* canHeard = w.AddBehaviour<Toucher>(can);
+    w.Step(1.0 / 60);
+    can->localPosition.x = 0.5f;
+    w.Step(1.0 / 60);
+    EXPECT_TRUE(buttonHeard->heard.empty());
+    EXPECT_TRUE(canHeard->heard.empty());
+    auto hits = w.physics().OverlapPoint(w, {-1, 0, 0});
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].node, button);
+}

@@ -112,6 +112,8 @@ void Physics::Step(World& world) {
     placed.clear();
     for (auto& n : world.nodes()) {
         Placed p;
+        // Interface shapes answer point queries only.
+        if (n->shape && n->shape->queryOnly) continue;
         if (Place(n.get(), p)) placed.push_back(p);
     }
     // Sweep along x so only neighbours are tested.
