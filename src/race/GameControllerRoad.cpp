@@ -16,6 +16,13 @@ void SetLocalY(platform::SceneNode* n, float y) {
     if (n) n->localPosition.y = y;
 }
 
+// Sends a road piece to a new place in one go: its edges are put there, not driven there.
+void PlaceRoadPiece(platform::SceneNode* n, float y) {
+    if (!n) return;
+    n->localPosition.y = y;
+    n->MarkJump();
+}
+
 void SetShown(const platform::NodeRef& n, bool shown) {
     if (auto* p = n.get()) p->SetActive(shown);
 }
@@ -68,7 +75,7 @@ void GameController::MapUpdate() {
 
     if (auto* n = next.get()) {
         n->SetActive(true);
-        SetLocalY(n, LocalY(maptail) + GameParams::Y_DISTANCE);
+        PlaceRoadPiece(n, LocalY(maptail) + GameParams::Y_DISTANCE);
         SetShown(maphead, false);
         maphead = maptail;
         maptail = next;
@@ -76,7 +83,7 @@ void GameController::MapUpdate() {
     }
 
     // Both pieces belong to the same map: the lower one goes on top.
-    SetLocalY(maphead.get(), LocalY(maptail) + GameParams::Y_DISTANCE);
+    PlaceRoadPiece(maphead.get(), LocalY(maptail) + GameParams::Y_DISTANCE);
     SwapHeadTail();
 }
 
@@ -86,7 +93,7 @@ void MoveThrough(platform::NodeRef& maphead, platform::NodeRef& maptail, const p
     platform::SceneNode* t = transition.get();
     if (!t) return;
     t->SetActive(true);
-    SetLocalY(t, LocalY(maptail) + GameParams::Y_DISTANCE);
+    PlaceRoadPiece(t, LocalY(maptail) + GameParams::Y_DISTANCE);
     SetShown(maphead, false);
     maphead = maptail;
     maptail = transition;
