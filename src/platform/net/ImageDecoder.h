@@ -5,9 +5,12 @@
 //   std::string error;
 //   if (!platform::DecodeImage(bytes, &image, &error)) log(error);   // never crashes on bad data
 //   platform::DecodeImageInto(bytes, *texture, &error);               // or straight into a texture
+//   platform::NativeImageDecoder images; platform::Services::images = &images;   // for game code
 //
 // The format is told by the first bytes, not by a URL or a header. An image wider or taller
-// than maxSide is refused from its header, before any pixel is decoded.
+// than maxSide is refused from its header, before any pixel is decoded. A JPEG is refused at its
+// first sign of damaged data and when it has more than kMaxJpegScans scans, so hostile data costs
+// at most one bounded decode, never minutes of work.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,10 +19,14 @@
 #include <vector>
 
 #include "platform/render/Texture.h"
+#include "platform/services/ImageDecoderService.h"
 
 namespace platform {
 
-inline constexpr int kMaxDecodedImageSide = 4096;
+// The art budget: no texture over 2048 pixels a side.
+inline constexpr int kMaxDecodedImageSide = 2048;
+// Ordinary progressive JPEGs have about ten scans; each scan is another pass over the whole image.
+inline constexpr int kMaxJpegScans = 32;
 
 enum class ImageFormat { Unknown, Png, Jpeg };
 
@@ -41,5 +48,13 @@ bool DecodeImage(std::span<const std::uint8_t> bytes, DecodedImage* out, std::st
 // is bumped so the renderer uploads it again. On failure the texture is left as it was.
 bool DecodeImageInto(std::span<const std::uint8_t> bytes, Texture& texture, std::string* error,
                      int maxSide = kMaxDecodedImageSide);
+
+// The decoder above as the image service that game code reaches through Services::images.
+class NativeImageDecoder final : public ImageDecoderService {
+public:
+    bool DecodeInto(std::span<const std::uint8_t> bytes, Texture& texture, std::string* error) override {
+        return DecodeImageInto(bytes, texture, error);
+    }
+};
 
 }  // namespace platform
