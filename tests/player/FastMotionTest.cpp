@@ -16,7 +16,7 @@ protected:
     GameController* gc = nullptr;
 
     void SetUp() override {
-        ResetRunState();
+        ResetProcessState();
         t.world.time().setTimeScale(1);
         ASSERT_TRUE(t.Load(GameParams::GAME_SCENE));
         gc = t.world.FindBehaviour<GameController>();
@@ -30,7 +30,7 @@ protected:
         t.Frame();
         CarParams::speed = CarParams::MAX_SPEED;
     }
-    void TearDown() override { ResetRunState(); }
+    void TearDown() override { ResetProcessState(); }
 
     bool Crashed() const { return GameParams::playerHasCrash && !car->shape->enabled; }
 };
