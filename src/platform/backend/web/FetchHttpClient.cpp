@@ -146,6 +146,12 @@ const std::vector<std::uint8_t>& FetchHttpClient::Body(int id) const {
     return it == transfers_.end() ? EmptyBody() : it->second->body;
 }
 
+bool FetchHttpClient::AnyInFlight() const {
+    for (const auto& [id, t] : transfers_)
+        if (!t->done) return true;
+    return false;
+}
+
 void FetchHttpClient::Release(int id) {
     auto it = transfers_.find(id);
     if (it == transfers_.end()) return;

@@ -23,6 +23,7 @@ public:
     int Status(int id) const override;
     const std::vector<std::uint8_t>& Body(int id) const override;
     void Release(int id) override;
+    bool AnyInFlight() const override;
 
     struct Transfer;
     // Called from the fetch callbacks.

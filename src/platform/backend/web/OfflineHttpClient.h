@@ -18,6 +18,7 @@ public:
     int Status(int) const override { return 0; }
     const std::vector<std::uint8_t>& Body(int) const override { return empty_; }
     void Release(int id) override { errors_.erase(id); }
+    bool AnyInFlight() const override { return false; }
 
 private:
     int nextId_ = 1;

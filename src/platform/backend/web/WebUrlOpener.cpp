@@ -8,17 +8,14 @@
 
 namespace platform {
 
-bool WebUrlOpener::Open(const std::string& url, std::string* error) {
+void WebUrlOpener::Open(const std::string& url, Done done) {
     auto starts = [&](const char* p) { return url.size() > std::strlen(p) && strncasecmp(url.c_str(), p, std::strlen(p)) == 0; };
-    if (!starts("http://") && !starts("https://")) {
-        if (error) *error = "a browser page cannot open " + url + " (only http and https links open in a new tab)";
-        return false;
-    }
-    if (!WebPage::OpenUrl(url)) {
-        if (error) *error = "the browser refused to open " + url;
-        return false;
-    }
-    return true;
+    bool opened = false;
+    std::string error;
+    if (!starts("http://") && !starts("https://")) error = "a browser page cannot open " + url + " (only http and https links open in a new tab)";
+    else if (!WebPage::OpenUrl(url)) error = "the browser refused to open " + url;
+    else opened = true;
+    if (done) done(opened, error);
 }
 
 }  // namespace platform

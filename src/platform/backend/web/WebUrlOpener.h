@@ -7,7 +7,8 @@ namespace platform {
 
 class WebUrlOpener : public UrlOpener {
 public:
-    bool Open(const std::string& url, std::string* error) override;
+    // Answers at once: the browser takes the URL or refuses it inside the call.
+    void Open(const std::string& url, Done done) override;
 };
 
 }  // namespace platform
