@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <random>
 
+#include "platform/backend/gl/GlRenderer.h"
 #include "platform/backend/sdl/OffscreenRenderer.h"
 #include "platform/render/AssetCatalog.h"
-#include "platform/render/GlRenderer.h"
 
 namespace {
 

@@ -11,12 +11,13 @@
 #include "app/GameModules.h"
 #include "app/Script.h"
 #include "app/Trace.h"
-#include "platform/backend/sdl/CurlHttpClient.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/headless/HeadlessUrlOpener.h"
 #include "platform/core/DriverHooks.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/net/CurlHttpClient.h"
+#include "platform/net/ImageDecoder.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/services/Config.h"
 #include "platform/services/PrefsStore.h"
@@ -197,12 +198,17 @@ int Run(const Options& opt) {
 #endif
     bool canShoot = platform::HeadlessBackend::CanShoot();
 
-    // HTTP for the app-data service: polled once per frame, before the frame's behaviours run.
+    // HTTP and image decoding for the app-data service: HTTP is polled once per frame, before the frame's behaviours run.
     // Declared before the world so that it outlives every routine that holds a request.
     platform::CurlHttpClient http;
     platform::Services::http = &http;
+    platform::NativeImageDecoder images;
+    platform::Services::images = &images;
     struct HttpSlotReset {
-        ~HttpSlotReset() { platform::Services::http = nullptr; }
+        ~HttpSlotReset() {
+            platform::Services::http = nullptr;
+            platform::Services::images = nullptr;
+        }
     } httpSlotReset;
 
     platform::World world(assets, registry);

@@ -6,9 +6,9 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/render/ImageDecoder.h"
 #include "platform/services/Config.h"
 #include "platform/services/HttpClient.h"
+#include "platform/services/ImageDecoderService.h"
 #include "platform/services/Services.h"
 #include "promotion/AdmobUtils.h"
 #include "promotion/PromotionInterstitialController.h"
@@ -208,7 +208,9 @@ platform::FrameRoutine MyAPIController::LoadImageFromUrl(std::string url, std::s
     while (!http->IsDone(request.id())) co_await platform::NextFrame{};
     // 6. A refused transfer (over the cap, a bad redirect, a failure) counts as a failed decode.
     std::string error = http->Error(request.id());
-    const bool decoded = error.empty() && platform::DecodeImageInto(http->Body(request.id()), *texture, &error);
+    platform::ImageDecoderService* images = platform::Services::images;
+    if (error.empty() && !images) error = "no image decoder in this build";
+    const bool decoded = error.empty() && images->DecodeInto(http->Body(request.id()), *texture, &error);
     if (!decoded) {
         request.Release();
         platform::Log::Error("Promotion image for slot " + adType + " from " + url + " not loaded: " + error);

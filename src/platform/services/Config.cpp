@@ -10,6 +10,7 @@ namespace platform {
 
 PrefsStore* Services::prefs = nullptr;
 HttpClient* Services::http = nullptr;
+ImageDecoderService* Services::images = nullptr;
 UrlOpener* Services::urls = nullptr;
 AdService* Services::ads = nullptr;
 RewardedVideoService* Services::rewarded = nullptr;

@@ -10,7 +10,7 @@
 #include <memory>
 #include <thread>
 
-#include "platform/audio/AlAudioDevice.h"
+#include "platform/backend/al/AlAudioDevice.h"
 #include "platform/core/World.h"
 #include "platform/scene/BehaviourRegistry.h"
 

@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 
+#include "platform/backend/gl/ViewLayout.h"
 #include "platform/backend/sdl/DesktopBackend.h"
 #include "platform/core/World.h"
-#include "platform/render/ViewLayout.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/services/Services.h"
 

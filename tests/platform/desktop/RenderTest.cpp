@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "platform/backend/gl/GlRenderer.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/sdl/DesktopBackend.h"
 #include "platform/backend/sdl/OffscreenRenderer.h"
 #include "platform/core/World.h"
-#include "platform/render/GlRenderer.h"
 #include "platform/scene/BehaviourRegistry.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The portrait view inside windows of every shape, and pointer positions mapped into the world.
 #include <gtest/gtest.h>
 
+#include "platform/backend/gl/ViewLayout.h"
 #include "platform/render/Camera.h"
-#include "platform/render/ViewLayout.h"
 
 using platform::FitPortraitView;
 using platform::ViewRect;

@@ -1,4 +1,4 @@
-#include "platform/render/ImageDecoder.h"
+#include "platform/net/ImageDecoder.h"
 
 #include <gtest/gtest.h>
 

@@ -210,6 +210,19 @@ TEST(PromotionImages, ASlotReadsAbsentWhileItsLoadRunsAndAFailureKeepsItsFlag) {
     EXPECT_TRUE(log.Has({"icon1", "http://img.example/1.png", "not loaded"})) << log.All();
 }
 
+TEST(PromotionImages, WithoutAnImageDecoderAGoodImageIsRefusedAndLogged) {
+    FakeWorld w;
+    platform::Services::images = nullptr;
+    w.api->StartRoutine(w.api->LoadImageFromUrl("http://img.example/3.png", "icon3"));
+    test::LogCapture log;
+    w.http.Finish(1, 200, test::EncodePng(4, 4));
+    w.t.Frame();
+    EXPECT_TRUE(w.http.Request(1).released);
+    EXPECT_EQ(MyAPIController::PromotionIcon3Texture(), nullptr);
+    EXPECT_FALSE(MyAPIController::IsPromotionIcon3Loaded());
+    EXPECT_TRUE(log.Has({"icon3", "not loaded", "no image decoder"})) << log.All();
+}
+
 TEST(AppDataService, AnswersWithoutAServiceAndBeforeAnyFetch) {
     {
         test::TestWorld t;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/net/ImageDecoder.h"
 #include "platform/services/Services.h"
 #include "promotion/MyAPIController.h"
 #include "support/TestWorld.h"
@@ -73,18 +74,24 @@ inline std::string EncodePng(int w, int h, std::uint8_t red = 200) {
 }
 
 // A headless world whose app-data service sits on a node made by code (no template), with the
-// given client as Services::http. The client is declared first so it outlives the world.
+// given client as Services::http and the native image decoder. The client is declared first so it
+// outlives the world.
 template <class Client>
 struct AppDataWorld {
     Client http;
+    platform::NativeImageDecoder images;
     TestWorld t;
     MyAPIController* api = nullptr;
 
     AppDataWorld() {
         platform::Services::http = &http;
+        platform::Services::images = &images;
         api = t.world.AddBehaviour<MyAPIController>(t.world.CreateNode("MyAPIController"));
     }
-    ~AppDataWorld() { platform::Services::http = nullptr; }
+    ~AppDataWorld() {
+        platform::Services::http = nullptr;
+        platform::Services::images = nullptr;
+    }
 
     // Frames of 1/60 s (polling the client first, as the driver does) until done() holds; a
     // real peer gets a millisecond of real time per frame. False when it never held.

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "AppDataFixture.h"
-#include "platform/backend/sdl/CurlHttpClient.h"
+#include "platform/net/CurlHttpClient.h"
 #include "support/TestHttpServer.h"
 
 namespace rb {

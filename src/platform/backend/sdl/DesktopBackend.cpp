@@ -11,14 +11,14 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/audio/AlAudioDevice.h"
+#include "platform/backend/al/AlAudioDevice.h"
+#include "platform/backend/gl/GlRenderer.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/sdl/DesktopInput.h"
 #include "platform/backend/sdl/DesktopUrlOpener.h"
 #include "platform/backend/sdl/OffscreenRenderer.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/render/GlRenderer.h"
 #include "platform/services/Services.h"
 
 namespace platform {

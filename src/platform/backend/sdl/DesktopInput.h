@@ -9,8 +9,8 @@
 //   input.EndEvents(world.input());
 #include <SDL.h>
 
+#include "platform/backend/gl/ViewLayout.h"
 #include "platform/input/Input.h"
-#include "platform/render/ViewLayout.h"
 
 namespace platform {
 

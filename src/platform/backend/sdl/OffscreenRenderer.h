@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/gl/GlRenderer.h"
 #include "platform/render/DrawList.h"
-#include "platform/render/GlRenderer.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/audio/AlAudioDevice.h"
+#include "platform/backend/al/AlAudioDevice.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "platform/audio/WavClip.h"
+#include "platform/backend/al/WavClip.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 

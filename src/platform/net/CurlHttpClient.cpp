@@ -1,4 +1,4 @@
-#include "platform/backend/sdl/CurlHttpClient.h"
+#include "platform/net/CurlHttpClient.h"
 
 #include <mutex>
 

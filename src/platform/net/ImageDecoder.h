@@ -5,6 +5,7 @@
 //   std::string error;
 //   if (!platform::DecodeImage(bytes, &image, &error)) log(error);   // never crashes on bad data
 //   platform::DecodeImageInto(bytes, *texture, &error);               // or straight into a texture
+//   platform::NativeImageDecoder images; platform::Services::images = &images;   // for game code
 //
 // The format is told by the first bytes, not by a URL or a header. An image wider or taller
 // than maxSide is refused from its header, before any pixel is decoded.
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/render/Texture.h"
+#include "platform/services/ImageDecoderService.h"
 
 namespace platform {
 
@@ -41,5 +43,13 @@ bool DecodeImage(std::span<const std::uint8_t> bytes, DecodedImage* out, std::st
 // is bumped so the renderer uploads it again. On failure the texture is left as it was.
 bool DecodeImageInto(std::span<const std::uint8_t> bytes, Texture& texture, std::string* error,
                      int maxSide = kMaxDecodedImageSide);
+
+// The decoder above as the image service that game code reaches through Services::images.
+class NativeImageDecoder final : public ImageDecoderService {
+public:
+    bool DecodeInto(std::span<const std::uint8_t> bytes, Texture& texture, std::string* error) override {
+        return DecodeImageInto(bytes, texture, error);
+    }
+};
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/render/GlRenderer.h"
+#include "platform/backend/gl/GlRenderer.h"
 
 #include <GLES2/gl2.h>
 
@@ -10,10 +10,10 @@
 #include <iterator>
 #include <unordered_map>
 
+#include "platform/backend/gl/AtlasPacker.h"
+#include "platform/backend/gl/FontFace.h"
 #include "platform/core/Log.h"
-#include "platform/render/AtlasPacker.h"
-#include "platform/render/FontFace.h"
-#include "platform/render/ImageDecoder.h"
+#include "platform/net/ImageDecoder.h"
 #include "platform/render/SpriteAsset.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/render/FontFace.h"
+#include "platform/backend/gl/FontFace.h"
 
 #include <stb/stb_truetype.h>
 

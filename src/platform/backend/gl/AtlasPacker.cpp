@@ -1,4 +1,4 @@
-#include "platform/render/AtlasPacker.h"
+#include "platform/backend/gl/AtlasPacker.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/render/ViewLayout.h"
+#include "platform/backend/gl/ViewLayout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/audio/WavClip.h"
+#include "platform/backend/al/WavClip.h"
 
 #include <cstring>
 #include <fstream>

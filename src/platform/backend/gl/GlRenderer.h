@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/gl/ViewLayout.h"
 #include "platform/core/Behaviour.h"   // completes SceneNode
 #include "platform/render/DrawList.h"
-#include "platform/render/ViewLayout.h"
 
 namespace platform {
 
