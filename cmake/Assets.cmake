@@ -52,10 +52,12 @@ endif()
 find_package(nlohmann_json REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(RB_ATLAS_STB REQUIRED IMPORTED_TARGET stb)
-add_executable(atlasbake "${RB_ROOT_DIR}/tools/atlas/main.cpp" "${RB_ROOT_DIR}/tools/atlas/AtlasLayout.cpp")
-target_include_directories(atlasbake PRIVATE "${RB_ROOT_DIR}/tools/atlas")
-target_link_libraries(atlasbake PRIVATE nlohmann_json::nlohmann_json PkgConfig::RB_ATLAS_STB)
-target_compile_features(atlasbake PRIVATE cxx_std_20)
+add_library(rb_atlas_layout STATIC "${RB_ROOT_DIR}/tools/atlas/AtlasLayout.cpp")
+target_include_directories(rb_atlas_layout PUBLIC "${RB_ROOT_DIR}/tools/atlas")
+target_link_libraries(rb_atlas_layout PRIVATE PkgConfig::RB_ATLAS_STB)
+target_compile_features(rb_atlas_layout PUBLIC cxx_std_20)
+add_executable(atlasbake "${RB_ROOT_DIR}/tools/atlas/main.cpp")
+target_link_libraries(atlasbake PRIVATE rb_atlas_layout nlohmann_json::nlohmann_json)
 
 # Pages are recompressed losslessly: optipng by default (seconds), zopflipng with
 # RB_ART_MAX_COMPRESSION=ON (minutes; a few percent smaller, for the web download).
@@ -73,6 +75,9 @@ else()
 endif()
 
 set(RB_ATLAS_SCENES home.json race.json)   # the scenes by index; their parts are read through "include"
+# Art that code draws in every scene (the simulated ad network's), whatever the scene files name.
+set(RB_ATLAS_SHARED ad_banner ad_close ad_interstitial_bg ad_video_bg)
+string(REPLACE ";" "," RB_ATLAS_SHARED_LIST "${RB_ATLAS_SHARED}")
 file(GLOB RB_SCENE_SOURCES CONFIGURE_DEPENDS "${RB_ASSET_SRC_DIR}/scenes/*.json")
 set(RB_ART_PNGS "")
 foreach(svg IN LISTS RB_ART_SVGS)
@@ -81,7 +86,7 @@ foreach(svg IN LISTS RB_ART_SVGS)
 endforeach()
 add_custom_command(
   OUTPUT "${RB_ASSET_DIR}/art/atlas.json"
-  COMMAND atlasbake ${RB_ATLAS_OPTIMIZE} "${RB_ASSET_DIR}/art" "${RB_ASSET_SRC_DIR}/art/sprites.json"
+  COMMAND atlasbake ${RB_ATLAS_OPTIMIZE} --shared "${RB_ATLAS_SHARED_LIST}" "${RB_ASSET_DIR}/art" "${RB_ASSET_SRC_DIR}/art/sprites.json"
           "${RB_ASSET_SRC_DIR}/scenes" ${RB_ATLAS_SCENES} -- ${RB_ART_PNGS}
   DEPENDS atlasbake ${RB_ART_PNGS} "${RB_ASSET_SRC_DIR}/art/sprites.json" ${RB_SCENE_SOURCES}
   COMMENT "Packing the art into atlas pages"

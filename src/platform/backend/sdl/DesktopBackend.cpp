@@ -71,12 +71,19 @@ private:
     DrawList list_;
     Clock::time_point lastFrame_{}, deadline_{};
     bool firstFrame_ = true, presented_ = false;
+    uint64_t preparedArt_ = 0;
+    double slowestRenderMs_ = 0;
+    long frames_ = 0, slowestFrame_ = 0;
     bool appPaused_ = false;
     int screenKeptOn_ = -1;   // unknown until the first frame
 };
 
 DesktopBackend::~DesktopBackend() {
     if (Services::urls == &urls_) Services::urls = nullptr;
+    if (renderer_ && frames_ > 0)
+        Log::Info("display: " + std::to_string(frames_) + " frames; slowest render call " + std::to_string(slowestRenderMs_) +
+                  " ms (frame " + std::to_string(slowestFrame_) + "); textures " +
+                  std::to_string(static_cast<double>(renderer_->stats().textureBytes) / (1024.0 * 1024.0)) + " MiB");
     if (context_) {
         SDL_GL_MakeCurrent(window_, context_);
         renderer_.reset();
@@ -128,6 +135,7 @@ bool DesktopBackend::Open(const DesktopOptions& options, World& world, std::stri
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);   // the renderer hides what opaque art covers
     window_ = SDL_CreateWindow("Road Brawl", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
@@ -238,8 +246,21 @@ double DesktopBackend::FrameDelta() {
 void DesktopBackend::EndFrame(World& world, double realDelta) {
     world.AdvanceAudio(static_cast<float>(realDelta));
     audio_.Sync(world);
+    // A new scene's art is decoded and uploaded here, before its first frame is drawn.
+    if (world.sceneArt().version != preparedArt_) {
+        renderer_->PrepareArt(world.sceneArt());
+        preparedArt_ = world.sceneArt().version;
+        Log::Info("display: scene art prepared in " + std::to_string(renderer_->stats().lastPrepareMs) + " ms");
+    }
     world.BuildDrawList(list_);
+    Clock::time_point renderStart = Clock::now();
     renderer_->RenderView(list_, geometry_.view, geometry_.drawableWidth, geometry_.drawableHeight, world.camera().halfHeight);
+    double renderMs = std::chrono::duration<double, std::milli>(Clock::now() - renderStart).count();
+    ++frames_;
+    if (renderMs > slowestRenderMs_) {
+        slowestRenderMs_ = renderMs;
+        slowestFrame_ = frames_;
+    }
     SDL_GL_SwapWindow(window_);
     if (!presented_) {
         presented_ = true;
