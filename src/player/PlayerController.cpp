@@ -1,6 +1,7 @@
 // The player's car: set-up, steering, visibility, the head-up texts and the by-name operations.
 #include "player/PlayerController.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "race/GameController.h"
 #include "state/CarParams.h"
 #include "state/GameParams.h"
+#include "ui/NodeSteps.h"
 
 namespace rb {
 
@@ -18,11 +20,6 @@ std::string Padded(int value, int digits) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%0*d", digits, value);
     return buf;
-}
-
-void SetText(const platform::NodeRef& ref, const std::string& s) {
-    platform::SceneNode* n = ref.get();
-    if (n && n->text) n->text->text = s;
 }
 
 }  // namespace
@@ -91,8 +88,13 @@ void PlayerController::CarTilt() {
     if (isImpact) return;
     const platform::InputState& in = world().input();
     float keyTilt = (in.rightHeld ? KEY_TILT : 0.0f) - (in.leftHeld ? KEY_TILT : 0.0f);
-    platform::Vec3 dir(in.accelX + keyTilt, 0, 0);
-    if (dir.sqrMagnitude() > 120) dir = dir.normalized();
+    float a = in.accelX + keyTilt;
+    // The squared length of (a, 0, 0) is taken in double, so no float reading overflows it: any reading
+    // past the limit, an infinite one too, counts as 1 g its way. A reading that is not a number
+    // steers nothing, so the car's x stays finite whatever the sensor says.
+    if (std::isnan(a)) a = 0;
+    if (static_cast<double>(a) * a > 120) a = a > 0 ? 1.0f : -1.0f;
+    platform::Vec3 dir(a, 0, 0);
     float dt = world().time().deltaTime();
     node().Translate(dir * dt * CarParams::MAX_LEFT_RIGHT_SPEED_TILT * CarParams::speed / CarParams::MAX_SPEED);
 }
@@ -110,15 +112,15 @@ void PlayerController::AddScore(int scr) {
 
 void PlayerController::UpdateTimeText() {
     if (GameParams::seconds < 0) GameParams::seconds = 0;
-    SetText(timeText, Padded(GameParams::seconds, 3));
+    ui::SetText(timeText, Padded(GameParams::seconds, 3));
 }
 
 void PlayerController::SetSpeedText() {
     float shown = CarParams::speed / CarParams::MAX_SPEED * GameParams::displaySpeed;
-    SetText(speedText, Padded(static_cast<int>(shown), 3) + " km/h");
+    ui::SetText(speedText, Padded(static_cast<int>(shown), 3) + " km/h");
 }
 
-void PlayerController::UpdateScoreText() { SetText(scoreText, Padded(GameParams::score, 6)); }
+void PlayerController::UpdateScoreText() { ui::SetText(scoreText, Padded(GameParams::score, 6)); }
 
 void PlayerController::UpdateEngineSound() {
     if (!runSound.isPlaying()) return;

@@ -1,13 +1,16 @@
-// Saved progress (preference keys and encodings) and the sound-effect path.
+// Saved progress (preference keys and encodings), the run and round resets and the sound-effect path.
 #include "state/GameParams.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 
 #include "platform/audio/AudioRef.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Log.h"
 #include "platform/services/PrefsStore.h"
 #include "platform/services/Services.h"
+#include "state/CarParams.h"
 
 namespace rb {
 
@@ -73,6 +76,11 @@ void GameParams::GetSaveData() {
     ReadBool(*prefs, DO_RATED_KEY, doRated);
 }
 
+void GameParams::AddCoin(int amount) {
+    int64_t sum = int64_t{coin} + amount;
+    coin = static_cast<int>(std::clamp<int64_t>(sum, INT_MIN, INT_MAX));
+}
+
 void GameParams::SaveSound() { WriteInt(SOUND_KEY, sound ? 1 : 0); }
 void GameParams::SaveBestScore() { WriteInt(BEST_KEY, bestScore); }
 void GameParams::SaveCoin() { WriteInt(COIN_KEY, coin); }
@@ -87,5 +95,23 @@ void GameParams::PlaySound(platform::AudioSource* au, float delay) {
 }
 
 void GameParams::PlaySound(const platform::AudioRef& au, float delay) { PlaySound(au.get(), delay); }
+
+void GameParams::ResetRunValues() {
+    seconds = FULL_SECONDS;
+    score = 0;
+    S = 0;
+    playerHasCrash = false;
+    supermanHasFly = false;
+    CarParams::MAX_SPEED = CarParams::START_MAX_SPEED;
+    isGameOver = false;
+    finishStartSound = false;
+}
+
+void GameParams::ResetRound() {
+    S = 0;
+    seconds = FULL_SECONDS;
+    playerHasCrash = false;
+    supermanHasFly = false;
+}
 
 }  // namespace rb

@@ -4,8 +4,9 @@
 // behaviours that own a value change it.
 //
 //   GameParams::GetSaveData();                 // home scene creation: load the saved progress
-//   GameParams::coin += 3; GameParams::SaveCoin();
+//   GameParams::AddCoin(3); GameParams::SaveCoin();
 //   GameParams::PlaySound(clickSound, 0);      // every sound effect, honouring the sound setting
+//   GameParams::ResetRunValues();              // exit or again: a new run
 #include <array>
 #include <string>
 #include <vector>
@@ -38,10 +39,12 @@ public:
     static constexpr int COINS_PER_VIDEO_ADS = 5;
     static constexpr float displaySpeed = 400;
     static constexpr float timePerSecond = 0.8f;
+    // The fuel clock of a new run and of every new round.
+    static constexpr int FULL_SECONDS = 100;
 
     // Run and process state.
     static inline float S = 0;
-    static inline int seconds = 100;
+    static inline int seconds = FULL_SECONDS;
     static inline int score = 0;
     static inline bool isGameOver = false;
     static inline bool finishStartSound = false;
@@ -71,6 +74,8 @@ public:
     static inline std::vector<std::string> fbList;
     static inline DateTime expire_at = DateTime::MinValue();
 
+    // Changes coin by amount, held at the int limits: a tampered store or a long run never overflows it.
+    static void AddCoin(int amount);
     // Loads the saved progress; a key the store does not hold leaves its field as it is.
     static void GetSaveData();
     // Each writes its one key and flushes the store at once.
@@ -79,6 +84,14 @@ public:
     static void SaveCoin();
     static void SaveControlType();
     static void SaveDoRated();
+    // Leaving or restarting a run: the run values start again (seconds, score, S, the round's
+    // crash and bonus flags, MAX_SPEED of CarParams, isGameOver, finishStartSound). Coins, best
+    // score, settings and rateShown are kept; the caller sets the time scale back to 1.
+    static void ResetRunValues();
+    // A round passed: its distance and the fuel clock start again and its crash and bonus flags
+    // clear. The score and the top speed are not touched.
+    static void ResetRound();
+
     // Starts the source after delay seconds if sound is on; does nothing if it is off.
     static void PlaySound(platform::AudioSource* au, float delay);
     static void PlaySound(const platform::AudioRef& au, float delay);

@@ -165,3 +165,28 @@ TEST_F(SceneLoadTest, BrokenFilesNameTheFileTheNodeAndTheField) {
         EXPECT_TRUE(w.nodes().empty()) << "nothing of a broken scene is kept: " << c.text;
     }
 }
+
+// Node and field readers walk one call per level, so nesting past the JSON limit is refused before
+// they run; syntax errors and over-deep parts name their own file, line and column.
+TEST_F(SceneLoadTest, DeepOrBrokenJsonNamesTheFileLineAndColumn) {
+    std::string deepNodes = R"({"nodes": [)";
+    for (int i = 0; i < 100000; ++i) deepNodes += R"({"name": "n", "children": [)";
+    for (int i = 0; i < 100000; ++i) deepNodes += "]}";
+    deepNodes += "]}";
+    const std::string deepField = R"({"nodes": [{"name": "ctrl", "behaviours": [{"type": "Holder", "fields": {"many": )" +
+                                  std::string(100000, '[') + std::string(100000, ']') + "}}]}]}";
+    Write("deep_part.json", "\n" + std::string(200, '{'));
+    struct Case { std::string text; const char* mustSay; bool tooDeep; };
+    const Case cases[] = {
+        {deepNodes, "s.json: not valid JSON: parse error at line 1, column ", true},
+        {deepField, "s.json: not valid JSON: parse error at line 1, column ", true},
+        {"{\"nodes\": [\n  {\"name\": \"n\"}\n  {\"name\": \"m\"}]}", "s.json: not valid JSON: parse error at line 3, column 3", false},
+        {R"({"include": ["deep_part.json"]})", "deep_part.json: not valid JSON: parse error at line 2, column 129", true},
+    };
+    for (const Case& c : cases) {
+        std::string err = Load(c.text);
+        EXPECT_NE(err.find(c.mustSay), std::string::npos) << "got: " << err << "\nfor: " << c.text.substr(0, 80);
+        EXPECT_EQ(err.find("nested deeper than 128 levels") != std::string::npos, c.tooDeep) << err;
+        EXPECT_TRUE(w.nodes().empty());
+    }
+}

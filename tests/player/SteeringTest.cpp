@@ -1,4 +1,6 @@
 // Sideways steering: the touch halves, the tilt rate, the desktop keys, and when the car stays put.
+#include <limits>
+
 #include "platform/core/DriverHooks.h"
 #include "player/CarFixture.h"
 
@@ -69,6 +71,7 @@ TEST_P(Rates, SidewaysRatePerSecond) {
 }
 
 constexpr int T = GameParams::TOUCH, L = GameParams::TILT;
+constexpr float kInf = std::numeric_limits<float>::infinity(), kNaN = std::numeric_limits<float>::quiet_NaN();
 INSTANTIATE_TEST_SUITE_P(
     Modes, Rates,
     ::testing::Values(
@@ -82,6 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
         RateCase{L, 0.2f, false, false, false, 1, 6}, RateCase{L, -0.05f, false, false, false, 0.5f, -0.75f},
         RateCase{L, 10, false, false, false, 1, 300}, RateCase{L, 11, false, false, false, 1, 30},
         RateCase{L, -11, false, false, false, 1, -30},
+        // Readings whose float square overflows, infinite ones (a script's "tilt 1e39") and NaN keep
+        // the car's x finite: past the limit is 1 g its way, NaN steers nothing.
+        RateCase{L, 3e19f, false, false, false, 1, 30}, RateCase{L, -1e30f, false, false, false, 1, -30},
+        RateCase{L, kInf, false, false, false, 1, 30}, RateCase{L, -kInf, false, false, false, 1, -30},
+        RateCase{L, kInf, false, true, false, 1, 30}, RateCase{L, kNaN, false, false, true, 1, 0},
         // The pointer does nothing in tilt mode; the keys add 0.1 g each way.
         RateCase{L, 0, true, false, false, 1, 0}, RateCase{L, 0, false, false, true, 1, 3},
         RateCase{L, 0.2f, false, true, false, 1, 3},

@@ -7,6 +7,7 @@
 #include "platform/render/AssetCatalog.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/scene/SceneBinder.h"
+#include "platform/services/Json.h"
 
 namespace platform {
 
@@ -214,11 +215,14 @@ std::unique_ptr<SceneData> SceneLoader::ParseText(const std::string& text, const
                                                   AssetCatalog& assets, const BehaviourRegistry& registry,
                                                   std::string* error, const std::string& baseDir) {
     Ctx c{fileName, assets, registry};
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        if (error) *error = fileName + ": not valid JSON (check for a missing comma or bracket)";
+    // Checked first: the syntax error's line and column, and no nesting deeper than the node and
+    // field readers (one call per level) can walk.
+    std::string why;
+    if (!Json::Check(text, &why)) {
+        if (error) *error = fileName + ": not valid JSON: " + why;
         return nullptr;
     }
+    json doc = json::parse(text, nullptr, false);
     try {
         if (!doc.is_object()) Fail(c, "top level", "a scene file must be a JSON object");
         CheckKeys(c, "top level", doc, {"name", "nodes", "templates", "include", "comment"});
@@ -238,9 +242,11 @@ std::unique_ptr<SceneData> SceneLoader::ParseText(const std::string& text, const
                 if (!in) Fail(c, "include", "cannot open the scene part " + path);
                 std::stringstream ss;
                 ss << in.rdbuf();
-                json part = json::parse(ss.str(), nullptr, false);
+                const std::string partText = ss.str();
+                if (!Json::Check(partText, &why)) throw SceneError(name + ": not valid JSON: " + why);
+                json part = json::parse(partText, nullptr, false);
                 Ctx pc{name, assets, registry};
-                if (part.is_discarded() || !part.is_object()) Fail(pc, "top level", "not a JSON object (check for a missing comma or bracket)");
+                if (part.is_discarded() || !part.is_object()) Fail(pc, "top level", "a scene part must be a JSON object");
                 CheckKeys(pc, "top level", part, {"nodes", "templates", "comment"});
                 ReadNodesAndTemplates(pc, part, *data);
             }

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/services/Json.h"
 #include "platform/services/Services.h"
 
 namespace platform {
@@ -47,9 +48,15 @@ void MergeInto(nlohmann::json& dst, const nlohmann::json& src) {
 }  // namespace
 
 bool Config::Merge(const std::string& text, const std::string& source, std::string* error) {
+    // Checked first: the syntax error's line and column, and no nesting the merge below cannot copy.
+    std::string why;
+    if (!Json::Check(text, &why)) {
+        if (error) *error = source + ": not valid JSON: " + why;
+        return false;
+    }
     auto doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        if (error) *error = source + ": not a JSON object of settings (check its syntax)";
+        if (error) *error = source + ": not a JSON object of settings";
         return false;
     }
     MergeInto(impl_->root, doc);

@@ -1,5 +1,6 @@
 #include "platform/services/Json.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -18,10 +19,26 @@ namespace {
 
 const Value* AsValue(const void* node) { return static_cast<const Value*>(node); }
 
+// "parse error at line L, column C" for the character just before byte offset end, counted as an
+// editor counts (from 1). The parser's own column is off after a look-ahead over a line break.
+std::string ErrorAt(std::string_view text, std::size_t end) {
+    end = std::min(end, text.size());
+    std::size_t line = 1, lineStart = 0;
+    for (std::size_t i = 0; i + 1 < end; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    const std::size_t column = end > lineStart ? end - lineStart : 1;
+    return "parse error at line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
 // Collects the parser's message for a text that failed to parse; used only on that failure path,
 // because the exception-free parse itself says nothing about what went wrong.
 class ErrorCollector : public nlohmann::json_sax<Value> {
 public:
+    explicit ErrorCollector(std::string_view text) : text_(text) {}
     std::string message;
 
     bool null() override { return true; }
@@ -36,14 +53,54 @@ public:
     bool end_object() override { return true; }
     bool start_array(std::size_t) override { return true; }
     bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
         message = ex.what();
-        // Drop the library's "[json.exception.parse_error.101] " prefix; keep line and column.
+        // Drop the library's "[json.exception.parse_error.101] " prefix and put our own line and column.
         const std::size_t close = message.find("] ");
         if (message.rfind("[json.exception", 0) == 0 && close != std::string::npos) message.erase(0, close + 2);
+        const std::size_t colon = message.find(": ");
+        if (message.rfind("parse error at line ", 0) == 0 && colon != std::string::npos)
+            message = ErrorAt(text_, position) + message.substr(colon);
         return false;
     }
+
+private:
+    std::string_view text_;
 };
+
+// Refuses text whose arrays and objects nest deeper than Json::kMaxDepth, naming the line and column
+// of the first bracket too deep. Brackets inside strings do not count. Up to the parser's first error
+// this depth is the parser's own, so text that passes never builds a deeper tree.
+bool NestingWithinLimit(std::string_view text, std::string* error) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (ch == '\\') escaped = true;
+            else if (ch == '"') inString = false;
+        } else if (ch == '"') {
+            inString = true;
+        } else if (ch == '[' || ch == '{') {
+            if (++depth > Json::kMaxDepth) {
+                if (error)
+                    *error = ErrorAt(text, i + 1) + ": arrays and objects nested deeper than " +
+                             std::to_string(Json::kMaxDepth) + " levels";
+                return false;
+            }
+        } else if ((ch == ']' || ch == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
+std::string SyntaxError(std::string_view text) {
+    ErrorCollector collector(text);
+    Value::sax_parse(text.begin(), text.end(), &collector);
+    return collector.message.empty() ? std::string("not valid JSON") : collector.message;
+}
 
 }  // namespace
 
@@ -55,18 +112,24 @@ Json& Json::operator=(const Json&) = default;
 Json::Json(std::shared_ptr<const Tree> tree, const void* node) : tree_(std::move(tree)), node_(node) {}
 
 std::optional<Json> Json::Parse(std::string_view text, std::string* error) {
+    if (!NestingWithinLimit(text, error)) return std::nullopt;
     auto tree = std::make_shared<Tree>();
     tree->root = Value::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (tree->root.is_discarded()) {
-        if (error) {
-            ErrorCollector collector;
-            Value::sax_parse(text.begin(), text.end(), &collector);
-            *error = collector.message.empty() ? std::string("not valid JSON") : collector.message;
-        }
+        if (error) *error = SyntaxError(text);
         return std::nullopt;
     }
     const Value* root = &tree->root;
     return Json(std::move(tree), root);
+}
+
+bool Json::Check(std::string_view text, std::string* error) {
+    if (!NestingWithinLimit(text, error)) return false;
+    // The collecting SAX pass validates without building a tree.
+    ErrorCollector collector(text);
+    if (Value::sax_parse(text.begin(), text.end(), &collector)) return true;
+    if (error) *error = collector.message.empty() ? std::string("not valid JSON") : collector.message;
+    return false;
 }
 
 bool Json::IsMissing() const { return node_ == nullptr; }

@@ -29,8 +29,16 @@ public:
     Json(const Json&);
     Json& operator=(const Json&);
 
-    // Parses a whole text; on failure returns nothing and sets *error (if given) to what was wrong and where.
+    // Deepest nesting of arrays and objects that is read. Deeper text (hostile or broken) is refused
+    // before any tree is built, because copying or walking a tree recurses once per level.
+    static constexpr int kMaxDepth = 128;
+
+    // Parses a whole text; on failure returns nothing and sets *error (if given) to what was wrong and
+    // where (line and column), also for nesting deeper than kMaxDepth.
     static std::optional<Json> Parse(std::string_view text, std::string* error);
+    // The same checks without keeping a tree, for readers that build their own: true when Parse would
+    // accept the text.
+    static bool Check(std::string_view text, std::string* error);
 
     // True when this view points at no value (a member or element that is not there).
     bool IsMissing() const;

@@ -126,4 +126,43 @@ TEST(Json, BrokenTextFailsWithAMessage) {
     EXPECT_FALSE(Json::Parse("{", nullptr).has_value());  // no error sink needed
 }
 
+// Nesting past the limit is refused before a tree is built (a deep enough tree overflows the stack
+// when it is copied or walked), with the line and column of the first bracket too deep; brackets in
+// strings do not count. Check gives the same answers as Parse without keeping a tree.
+TEST(Json, NestingDeeperThanTheLimitIsRefusedWithLineAndColumn) {
+    const auto nest = [](int depth, const char* open, const char* close) {
+        std::string s;
+        for (int i = 0; i < depth; ++i) s += open;
+        for (int i = 0; i < depth; ++i) s += close;
+        return s;
+    };
+    struct Case {
+        std::string text;
+        bool ok;
+        const char* where;
+    };
+    const Case cases[] = {
+        {nest(Json::kMaxDepth, "[", "]"), true, ""},
+        {nest(Json::kMaxDepth, "{\"k\":", "}").replace(Json::kMaxDepth * 5, 0, "1"), true, ""},
+        {nest(Json::kMaxDepth + 1, "[", "]"), false, "line 1, column 129"},
+        {"{\n  \"a\":\n" + nest(Json::kMaxDepth + 1, "[", "]") + "}", false, "line 3, column 128"},
+        {nest(200000, "[", "]"), false, "line 1, column 129"},
+        {nest(200000, "[", ""), false, "line 1, column 129"},
+        {"[\"" + std::string(300, '[') + "\\\"[\"]", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        std::string parseError, checkError;
+        EXPECT_EQ(Json::Parse(c.text, &parseError).has_value(), c.ok) << parseError;
+        EXPECT_EQ(Json::Check(c.text, &checkError), c.ok) << checkError;
+        EXPECT_EQ(parseError, checkError);
+        if (!c.ok) {
+            EXPECT_NE(parseError.find(c.where), std::string::npos) << parseError;
+        }
+    }
+    std::string error;
+    EXPECT_FALSE(Json::Check("{\n  \"a\": 1,\n  \"b\": ]\n}", &error));
+    EXPECT_NE(error.find("line 3"), std::string::npos) << error;
+}
+
 }  // namespace
