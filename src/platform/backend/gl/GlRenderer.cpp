@@ -70,9 +70,8 @@ struct Vertex {
 
 uint8_t ToByte(float f) { return static_cast<uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)); }
 
-void Premultiply(std::vector<uint8_t>& rgba) {
-    uint8_t* p = rgba.data();
-    for (uint8_t* end = p + rgba.size() / 4 * 4; p != end; p += 4) {
+void Premultiply(uint8_t* p, size_t bytes) {
+    for (uint8_t* end = p + bytes / 4 * 4; p != end; p += 4) {
         unsigned a = p[3];
         if (a == 255) continue;
         p[0] = static_cast<uint8_t>((p[0] * a + 127) / 255);
@@ -118,44 +117,47 @@ GLuint MakeTexture(int w, int h, const void* pixels) {
 // A file's pixels, premultiplied; what failed otherwise.
 struct Decoded {
     int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
+    std::unique_ptr<uint8_t, void (*)(void*)> pixels{nullptr, stbi_image_free};
     std::string error;
 };
 
 Decoded DecodeFile(const std::string& path) {
     Decoded d;
-    std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes;
-    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     if (bytes.empty()) {
         d.error = "the file cannot be read";
         return d;
     }
     int n = 0;
-    unsigned char* px = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &d.width, &d.height, &n, 4);
-    if (!px) {
+    d.pixels.reset(stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &d.width, &d.height, &n, 4));
+    if (!d.pixels) {
         d.error = std::string("not a PNG it can decode (") + stbi_failure_reason() + ")";
         return d;
     }
-    d.rgba.assign(px, px + static_cast<size_t>(d.width) * static_cast<size_t>(d.height) * 4);
-    stbi_image_free(px);
-    Premultiply(d.rgba);
+    Premultiply(d.pixels.get(), static_cast<size_t>(d.width) * static_cast<size_t>(d.height) * 4);
     return d;
 }
 
-// Decodes the files, several at once where threads exist (a scene's pages load in the time of
-// the largest).
-std::vector<Decoded> DecodeFiles(const std::vector<std::string>& paths) {
-    std::vector<Decoded> out(paths.size());
+// Decodes the files and hands each to `use` in order, decoding a few ahead on other threads where
+// there are threads: a scene's pages load in about the time of the largest, and only a few
+// pages' pixels are in memory at once.
+template <class Use>
+void DecodeFiles(const std::vector<std::string>& paths, Use use) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    for (size_t i = 0; i < paths.size(); ++i) out[i] = DecodeFile(paths[i]);
+    for (size_t i = 0; i < paths.size(); ++i) use(i, DecodeFile(paths[i]));
 #else
-    std::vector<std::future<Decoded>> jobs;
-    for (size_t i = 1; i < paths.size(); ++i) jobs.push_back(std::async(std::launch::async, DecodeFile, paths[i]));
-    if (!paths.empty()) out[0] = DecodeFile(paths[0]);
-    for (size_t i = 1; i < paths.size(); ++i) out[i] = jobs[i - 1].get();
+    constexpr size_t kAhead = 3;
+    std::vector<std::future<Decoded>> jobs(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+        for (size_t k = i; k < paths.size() && k < i + kAhead; ++k)
+            if (!jobs[k].valid()) jobs[k] = std::async(std::launch::async, DecodeFile, paths[k]);
+        use(i, jobs[i].get());
+    }
 #endif
-    return out;
 }
 
 }  // namespace
@@ -260,7 +262,7 @@ struct GlRenderer::Impl {
     static void MeasureAlpha(const Decoded& img, TexSlot& slot) {
         int x0 = img.width, y0 = img.height, x1 = 0, y1 = 0;
         bool opaque = true;
-        const uint8_t* alpha = img.rgba.data() + 3;
+        const uint8_t* alpha = img.pixels.get() + 3;
         for (int y = 0; y < img.height; ++y) {
             int first = -1, last = -1;
             for (int x = 0; x < img.width; ++x, alpha += 4) {
@@ -292,7 +294,7 @@ struct GlRenderer::Impl {
             return;
         }
         MeasureAlpha(img, slot);
-        Upload(slot, img.width, img.height, img.rgba.data());
+        Upload(slot, img.width, img.height, img.pixels.get());
     }
 
     void UploadRuntimeTexture(const Texture& tex, TexSlot& slot) {
@@ -308,7 +310,7 @@ struct GlRenderer::Impl {
         slot.trim = {0, 0, static_cast<float>(tex.width), static_cast<float>(tex.height)};
         slot.core = {};
         std::vector<uint8_t> pixels = tex.rgba;
-        Premultiply(pixels);
+        Premultiply(pixels.data(), pixels.size());
         if (slot.tex && slot.texW == tex.width && slot.texH == tex.height) {
             glBindTexture(GL_TEXTURE_2D, slot.tex);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -371,8 +373,7 @@ struct GlRenderer::Impl {
             files.push_back(ref.get());
             paths.push_back(ref->path);
         }
-        std::vector<Decoded> decoded = DecodeFiles(paths);
-        for (size_t i = 0; i < todo.size(); ++i) UploadFile(*files[i], *todo[i], decoded[i]);
+        DecodeFiles(paths, [&](size_t i, const Decoded& img) { UploadFile(*files[i], *todo[i], img); });
         stats.lastPrepareMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
 
