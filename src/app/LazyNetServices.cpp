@@ -44,6 +44,8 @@ void LazyHttpClient::Release(int id) {
     failed_.erase(id);
 }
 
+bool LazyHttpClient::AnyInFlight() const { return real_ && real_->AnyInFlight(); }
+
 bool LazyImageDecoder::DecodeInto(std::span<const std::uint8_t> bytes, platform::Texture& texture, std::string* error) {
     if (!real_)
         if (const platform::NetModule* net = Net(error)) real_ = net->makeImageDecoder();

@@ -20,6 +20,7 @@ public:
     int Status(int id) const override;
     const std::vector<std::uint8_t>& Body(int id) const override;
     void Release(int id) override;
+    bool AnyInFlight() const override;
 
 private:
     std::unique_ptr<platform::HttpClient> real_;
