@@ -25,9 +25,12 @@ foreach(lib nlohmann stb)
 endforeach()
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${RB_HOST_HEADERS}")
-# Debian's libstb.so holds stb_truetype's code natively; the web build compiles it in here.
+# Debian's libstb.so holds stb's code natively; the web build compiles what it uses in here.
 file(WRITE "${CMAKE_BINARY_DIR}/stb_truetype_impl.c"
-  "#define STB_TRUETYPE_IMPLEMENTATION\n#include <stb/stb_truetype.h>\n")
+  "#define STB_RECT_PACK_IMPLEMENTATION\n#include <stb/stb_rect_pack.h>\n"
+  "#define STB_TRUETYPE_IMPLEMENTATION\n#include <stb/stb_truetype.h>\n"
+  "#define STB_IMAGE_IMPLEMENTATION\n#include <stb/stb_image.h>\n"
+  "#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb/stb_image_write.h>\n")
 add_library(rb_stb STATIC "${CMAKE_BINARY_DIR}/stb_truetype_impl.c")
 target_include_directories(rb_stb SYSTEM PUBLIC "${RB_HOST_HEADERS}")
 # The names the native build gets from pkg-config and find_package: emscripten's own GLES2 headers
