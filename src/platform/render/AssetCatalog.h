@@ -1,6 +1,6 @@
 #pragma once
 // Where the game's files are, and what the engine needs to know of them without decoding:
-// sprite sizes (from PNG headers and assets/art/sprites.json) and clip lengths (from WAV headers).
+// sprite sizes (from PNG headers and assets/art/sprites.json) and clip lengths (from Ogg or WAV headers).
 #include <map>
 #include <string>
 
@@ -17,7 +17,9 @@ public:
 
     // The sprite of that name (assets/art/NAME.png); nullptr and a message when it cannot be read.
     SpriteRef Sprite(const std::string& name, std::string* error);
-    // Length in seconds of assets/sounds/NAME.wav; negative and a message when it cannot be read.
+    // The file of a sound clip: assets/sounds/NAME.ogg (what the build makes), else NAME.wav.
+    std::string ClipPath(const std::string& name) const;
+    // Length in seconds of that clip; negative and a message when it cannot be read.
     float ClipLength(const std::string& name, std::string* error);
     // Makes a sprite known under a name (tests, runtime art).
     void AddSprite(SpriteRef sprite);
@@ -37,5 +39,7 @@ private:
 bool ReadPngSize(const std::string& path, int* w, int* h);
 // Reads the duration of a PCM WAV file from its header.
 bool ReadWavLength(const std::string& path, float* seconds);
+// Reads the duration of an Ogg Vorbis file from its headers and last page (no decoding).
+bool ReadOggLength(const std::string& path, float* seconds);
 
 }  // namespace platform
