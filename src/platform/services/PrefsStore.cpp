@@ -109,7 +109,8 @@ bool FilePrefsStore::Decode(const std::string& text, std::map<std::string, Value
             *out = std::move(values);
             return true;
         }
-        if (line.size() < 4 || line[1] != ' ') return false;
+        // "K KEY VALUE": the kind, then a key and a value that may both be empty ("t  ").
+        if (line.size() < 3 || line[1] != ' ') return false;
         size_t sp = line.find(' ', 2);
         if (sp == std::string::npos) return false;
         std::string key, rest = line.substr(sp + 1);
