@@ -9,7 +9,7 @@ mode="${1:-play}"
 shift || true
 
 packages=(
-  build-essential cmake pkg-config git
+  build-essential cmake pkg-config git python3
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libopenal-dev
   libcurl4-openssl-dev ca-certificates nlohmann-json3-dev libstb-dev libpng-dev libjpeg-dev
   librsvg2-bin fonts-dejavu-core
@@ -37,6 +37,7 @@ case "$mode" in
     exec ./build/src/roadbrawl "$@"
     ;;
   test)
+    python3 tools/check_layers.py   # includes keep to the layers (docs/ARCHITECTURE.md)
     cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DRB_SANITIZE=ON -DRB_WERROR=ON -DRB_BENCH=OFF
     cmake --build build-test -j"$jobs"
     (

@@ -1,6 +1,6 @@
 #pragma once
-// Registers every behaviour type, script command and trace section of the game. Each game folder
-// has one registration function, defined in its <Folder>Module.cpp.
+// Registers every behaviour type, script command and trace section of the game: the one place
+// that knows the game's folders. Each folder declares its own function in <Folder>Module.h.
 namespace platform {
 class BehaviourRegistry;
 class DriverHooks;
@@ -9,12 +9,5 @@ class DriverHooks;
 namespace rb {
 
 void RegisterGameModules(platform::BehaviourRegistry& registry, platform::DriverHooks& hooks);
-
-void RegisterStateModule(platform::BehaviourRegistry& registry, platform::DriverHooks& hooks);
-void RegisterRaceModule(platform::BehaviourRegistry& registry, platform::DriverHooks& hooks);
-void RegisterPlayerModule(platform::BehaviourRegistry& registry, platform::DriverHooks& hooks);
-void RegisterTrafficModule(platform::BehaviourRegistry& registry, platform::DriverHooks& hooks);
-void RegisterHomeModule(platform::BehaviourRegistry& registry, platform::DriverHooks& hooks);
-void RegisterPromotionModule(platform::BehaviourRegistry& registry, platform::DriverHooks& hooks);
 
 }  // namespace rb

@@ -5,35 +5,37 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <sstream>
 
+#include "app/ScriptCommands.h"
 #include "platform/core/DriverHooks.h"
 
 namespace rb::app {
 
 namespace {
 
-// Commands the driver runs itself, with their argument counts.
-const std::map<std::string, int>& BuiltIns() {
-    static const std::map<std::string, int> m = {
-        {"down", 2}, {"up", 2}, {"move", 2}, {"down-on", 1}, {"up-on", 1}, {"tap", 1}, {"back", 0},
-        {"tilt", 1}, {"snapshot", 1}, {"shot", 1}, {"quit", 0},
-    };
-    return m;
+// "'NAME' takes one of: a, b" for one argument; each further argument adds ", then one of: c, d".
+std::string WordsMessage(const std::string& name, const platform::DriverHooks::ArgWords& words) {
+    std::string msg = "'" + name + "' takes ";
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) msg += ", then ";
+        if (words[i].empty()) {
+            msg += "any word";
+            continue;
+        }
+        msg += "one of: ";
+        for (size_t k = 0; k < words[i].size(); ++k) msg += (k ? ", " : "") + words[i][k];
+    }
+    return msg;
 }
 
-// Commands of the contract whose game side lives in a module that may not be built yet.
-const std::map<std::string, std::vector<std::string>>& GameCommands() {
-    static const std::map<std::string, std::vector<std::string>> m = {
-        {"video", {"finished", "skipped", "failed", "unavailable"}},
-        {"interstitial", {"loads", "fails"}},
-        {"close-ad", {}},
-        {"fetch-appdata", {}},
-        {"house-ad", {}},
-    };
-    return m;
+bool WordsMatch(const std::vector<std::string>& args, const platform::DriverHooks::ArgWords& words) {
+    for (size_t i = 0; i < words.size() && i < args.size(); ++i)
+        if (!words[i].empty() && std::find(words[i].begin(), words[i].end(), args[i]) == words[i].end()) return false;
+    return true;
 }
+
+}  // namespace
 
 bool ParseNumber(const std::string& s, double* out) {
     char* end = nullptr;
@@ -43,8 +45,6 @@ bool ParseNumber(const std::string& s, double* out) {
     *out = d;
     return true;
 }
-
-}  // namespace
 
 bool ParseScript(const std::string& text, const std::string& file, const platform::DriverHooks& hooks, bool canShoot,
                  Script* out, std::string* error) {
@@ -74,38 +74,15 @@ bool ParseScript(const std::string& text, const std::string& file, const platfor
         if (w.size() < 2) return fail("a command is missing after the time");
         c.name = w[1];
         c.args.assign(w.begin() + 2, w.end());
-        auto builtIn = BuiltIns().find(c.name);
-        const auto* hook = hooks.FindCommand(c.name);
-        auto game = GameCommands().find(c.name);
-        int want = -1;
-        if (builtIn != BuiltIns().end()) {
-            want = builtIn->second;
-        } else if (hook) {
-            want = hook->argCount;
-        } else if (game != GameCommands().end()) {
-            return fail("'" + c.name + "' is not available yet in this build");
-        } else {
-            return fail("unknown command '" + c.name + "'");
-        }
+        const DriverCommand* own = FindDriverCommand(c.name);
+        const platform::DriverHooks::CommandSlot* hook = own ? nullptr : hooks.FindCommand(c.name);
+        if (!own && !hook) return fail("unknown command '" + c.name + "'");
+        const int want = own ? own->argCount : hook->argCount;
         if (want >= 0 && static_cast<int>(c.args.size()) != want)
             return fail("'" + c.name + "' takes " + std::to_string(want) + " argument" + (want == 1 ? "" : "s"));
-        if (game != GameCommands().end() && !game->second.empty() &&
-            std::find(game->second.begin(), game->second.end(), c.args[0]) == game->second.end()) {
-            std::string allowed;
-            for (auto& a : game->second) allowed += (allowed.empty() ? "" : ", ") + a;
-            return fail("'" + c.name + "' takes one of: " + allowed);
-        }
-        if (c.name == "down" || c.name == "up" || c.name == "move") {
-            for (auto& a : c.args) {
-                double d;
-                if (!ParseNumber(a, &d) || d < 0 || d > 1) return fail("'" + a + "' is not a screen fraction from 0 to 1");
-            }
-        }
-        if (c.name == "tilt") {
-            double d;
-            if (!ParseNumber(c.args[0], &d)) return fail("'" + c.args[0] + "' is not a number of g");
-        }
-        if (c.name == "shot" && !canShoot) return fail("'shot' is not available yet in this build (no offscreen renderer)");
+        if (hook && !WordsMatch(c.args, hook->words)) return fail(WordsMessage(c.name, hook->words));
+        std::string msg;
+        if (own && own->check && !own->check(c, canShoot, &msg)) return fail(msg);
         out->commands.push_back(std::move(c));
     }
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 // Scripted input: one command a line, "TIME COMMAND ARGS", '#' starts a comment. TIME is seconds
 // of real time since start; a command runs in the first frame whose real time is at least TIME.
+// docs/DRIVER.md describes the commands.
 #include <string>
 #include <vector>
 
@@ -22,7 +23,11 @@ struct Script {
     std::vector<ScriptCommand> commands;
 };
 
-// Reads and checks a script; false with "FILE:LINE: message" on the first problem.
+// A finite number written in full (no trailing words); false otherwise.
+bool ParseNumber(const std::string& text, double* out);
+
+// Reads and checks a script: each command is the driver's own (see ScriptCommands.h) or one added
+// through the hooks, with its argument count and words; false with "FILE:LINE: message" on the first problem.
 bool LoadScript(const std::string& path, const platform::DriverHooks& hooks, bool canShoot, Script* out,
                 std::string* error);
 bool ParseScript(const std::string& text, const std::string& file, const platform::DriverHooks& hooks, bool canShoot,

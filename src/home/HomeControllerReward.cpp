@@ -70,7 +70,7 @@ void HomeController::HandleShowResult(ShowResult result) {
     switch (result) {
         case ShowResult::Finished:
             ToastSuccess("Video completed. " + std::to_string(GameParams::COINS_PER_VIDEO_ADS) + " coins added!");
-            GameParams::coin += GameParams::COINS_PER_VIDEO_ADS;
+            GameParams::AddCoin(GameParams::COINS_PER_VIDEO_ADS);
             UpdateTotalCoin();
             GameParams::SaveCoin();
             break;

@@ -1,4 +1,4 @@
-#include "app/GameModules.h"
+#include "home/HomeModule.h"
 
 #include "home/HomeController.h"
 #include "platform/core/DriverHooks.h"

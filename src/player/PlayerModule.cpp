@@ -1,4 +1,4 @@
-#include "app/GameModules.h"
+#include "player/PlayerModule.h"
 
 #include <string>
 #include <vector>
@@ -15,7 +15,7 @@ void RegisterPlayerModule(platform::BehaviourRegistry& registry, platform::Drive
 
     // "key left|right down|up": holds or releases a desktop steering key in scripted runs
     // (the desktop backend sets the same input from the keyboard).
-    hooks.AddCommand("key", 2, [](platform::World& w, const std::vector<std::string>& args, std::string* error) {
+    hooks.AddCommand("key", {{"left", "right"}, {"down", "up"}}, [](platform::World& w, const std::vector<std::string>& args, std::string* error) {
         const std::string& which = args[0];
         const std::string& state = args[1];
         if ((which != "left" && which != "right") || (state != "down" && state != "up")) {

@@ -1,4 +1,4 @@
-#include "app/GameModules.h"
+#include "promotion/PromotionModule.h"
 
 #include <optional>
 #include <string>

@@ -8,7 +8,7 @@ namespace rb {
 void CreditVideoWithoutScene(ShowResult result) {
     switch (result) {
         case ShowResult::Finished:
-            GameParams::coin += GameParams::COINS_PER_VIDEO_ADS;
+            GameParams::AddCoin(GameParams::COINS_PER_VIDEO_ADS);
             GameParams::SaveCoin();
             break;
         case ShowResult::Skipped: platform::Log::Warning("Video was skipped."); break;

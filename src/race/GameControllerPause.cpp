@@ -1,5 +1,6 @@
 // Pause, game over and save-me: the back key, the pause and game-over layer, and the buttons
 // that leave it (continue, exit, again, save me).
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -124,7 +125,10 @@ void GameController::ShowPauseLayer(bool isPause) {
 }
 
 int GameController::SaveMePrice() const {
-    return static_cast<int>(std::pow(2.0, static_cast<double>(saveMeCount))) * 5;
+    // Held at the int limit: after some thirty save-mes the doubling would overflow.
+    double power = std::pow(2.0, static_cast<double>(saveMeCount));
+    if (power * 5 >= static_cast<double>(INT_MAX)) return INT_MAX;
+    return static_cast<int>(power) * 5;
 }
 
 void GameController::GameOver() {

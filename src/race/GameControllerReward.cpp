@@ -76,7 +76,7 @@ void GameController::HandleShowResult(ShowResult result) {
     switch (result) {
         case ShowResult::Finished:
             ToastSuccessReward("Video completed. " + std::to_string(GameParams::COINS_PER_VIDEO_ADS) + " coins added!");
-            GameParams::coin += GameParams::COINS_PER_VIDEO_ADS;
+            GameParams::AddCoin(GameParams::COINS_PER_VIDEO_ADS);
             if (auto* t = totalCoinText.get(); t && t->text) t->text->text = std::to_string(GameParams::coin);
             GameParams::SaveCoin();
             break;

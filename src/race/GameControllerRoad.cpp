@@ -48,7 +48,7 @@ void GameController::MapUpdate() {
         }
         if (roundList) roundParams = (*roundList)[static_cast<size_t>(stage)];
         GameParams::PlaySound(passRoundSound, 0);
-        GameParams::coin += 3;
+        GameParams::AddCoin(3);
         GameParams::SaveCoin();
         if (auto* tmpl = passRoundText.get())
             world().Instantiate(*tmpl, {0, PASS_ROUND_Y, -4});

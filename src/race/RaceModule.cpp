@@ -1,4 +1,4 @@
-#include "app/GameModules.h"
+#include "race/RaceModule.h"
 
 #include "platform/core/DriverHooks.h"
 #include "platform/core/JsonWriter.h"

@@ -1,7 +1,9 @@
 // Saved progress (preference keys and encodings) and the sound-effect path.
 #include "state/GameParams.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 
 #include "platform/audio/AudioRef.h"
 #include "platform/core/Behaviour.h"
@@ -71,6 +73,11 @@ void GameParams::GetSaveData() {
                                    "\") is not a valid date-time; keeping the expiry unchanged");
     }
     ReadBool(*prefs, DO_RATED_KEY, doRated);
+}
+
+void GameParams::AddCoin(int amount) {
+    int64_t sum = int64_t{coin} + amount;
+    coin = static_cast<int>(std::clamp<int64_t>(sum, INT_MIN, INT_MAX));
 }
 
 void GameParams::SaveSound() { WriteInt(SOUND_KEY, sound ? 1 : 0); }

@@ -4,7 +4,7 @@
 // behaviours that own a value change it.
 //
 //   GameParams::GetSaveData();                 // home scene creation: load the saved progress
-//   GameParams::coin += 3; GameParams::SaveCoin();
+//   GameParams::AddCoin(3); GameParams::SaveCoin();
 //   GameParams::PlaySound(clickSound, 0);      // every sound effect, honouring the sound setting
 #include <array>
 #include <string>
@@ -71,6 +71,8 @@ public:
     static inline std::vector<std::string> fbList;
     static inline DateTime expire_at = DateTime::MinValue();
 
+    // Changes coin by amount, held at the int limits: a tampered store or a long run never overflows it.
+    static void AddCoin(int amount);
     // Loads the saved progress; a key the store does not hold leaves its field as it is.
     static void GetSaveData();
     // Each writes its one key and flushes the store at once.

@@ -1,4 +1,4 @@
-#include "app/GameModules.h"
+#include "traffic/TrafficModule.h"
 
 #include "platform/core/DriverHooks.h"
 #include "platform/render/SpriteAnimator.h"

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/FrameLoop.h"
 #include "app/Script.h"
 #include "platform/core/DriverHooks.h"
 
@@ -83,6 +84,8 @@ TEST_F(DriverTest, BadScriptsExitTwoNamingFileAndLine) {
         {"soon back\n", "s.txt:1: 'soon' is not a time"},
         {"0 tap\n", "s.txt:1: 'tap' takes 1 argument"},
         {"0 tap noSuchButton\n", "s.txt:1: no active node named 'noSuchButton'"},
+        {"0 video maybe\n", "s.txt:1: 'video' takes one of: finished, skipped, failed, unavailable"},
+        {"0 snapshot a\n0 key up right\n", "s.txt:2: 'key' takes one of: left, right, then one of: down, up"},
     };
     for (const Case& c : cases) {
         Write("s.txt", c.script);
@@ -92,17 +95,60 @@ TEST_F(DriverTest, BadScriptsExitTwoNamingFileAndLine) {
     }
 }
 
-TEST(ScriptParse, ContractCommandsWithoutTheirGameSideAreNotAvailableYet) {
+TEST(ScriptParse, CommandsAddedThroughTheHooksAreCheckedByTheirArgumentWords) {
+    const auto ok = [](platform::World&, const std::vector<std::string>&, std::string*) { return true; };
     platform::DriverHooks none;
-    rb::app::Script s;
-    std::string err;
-    EXPECT_FALSE(rb::app::ParseScript("0 video finished\n", "s.txt", none, true, &s, &err));
-    EXPECT_EQ(err, "s.txt:1: 'video' is not available yet in this build");
-    EXPECT_FALSE(rb::app::ParseScript("0 shot a.png\n", "s.txt", none, false, &s, &err));
-    EXPECT_NE(err.find("'shot' is not available yet"), std::string::npos);
     platform::DriverHooks some;
-    some.AddCommand("video", 1, [](platform::World&, const std::vector<std::string>&, std::string*) { return true; });
-    EXPECT_TRUE(rb::app::ParseScript("0 video finished\n", "s.txt", some, true, &s, &err)) << err;
-    EXPECT_FALSE(rb::app::ParseScript("0 video maybe\n", "s.txt", some, true, &s, &err));
-    EXPECT_NE(err.find("takes one of: finished, skipped, failed, unavailable"), std::string::npos);
+    some.AddCommand("video", {{"finished", "skipped", "failed", "unavailable"}}, ok);
+    some.AddCommand("key", {{"left", "right"}, {"down", "up"}}, ok);
+    some.AddCommand("echo", -1, ok);
+    struct Case { const platform::DriverHooks* hooks; bool canShoot; const char* line; const char* error; };
+    const Case cases[] = {
+        {&none, true, "0 video finished", "s.txt:1: unknown command 'video'"},
+        {&none, false, "0 shot a.png", "s.txt:1: 'shot' is not available yet in this build (no offscreen renderer)"},
+        {&some, true, "0 video finished", ""},
+        {&some, true, "0 video maybe", "s.txt:1: 'video' takes one of: finished, skipped, failed, unavailable"},
+        {&some, true, "0 video", "s.txt:1: 'video' takes 1 argument"},
+        {&some, true, "0 key right up", ""},
+        {&some, true, "0 key up right", "s.txt:1: 'key' takes one of: left, right, then one of: down, up"},
+        {&some, true, "0 echo a b c", ""},
+        {&some, true, "0 echo", ""},
+    };
+    for (const Case& c : cases) {
+        rb::app::Script s;
+        std::string err;
+        const bool parsed = rb::app::ParseScript(std::string(c.line) + "\n", "s.txt", *c.hooks, c.canShoot, &s, &err);
+        EXPECT_EQ(parsed, *c.error == '\0') << c.line << ": " << err;
+        EXPECT_EQ(err, c.error) << c.line;
+    }
+}
+
+// A browser calls one frame per animation callback: frame by frame in this process, the run
+// writes the trace the executable's own loop writes.
+TEST_F(DriverTest, OneFrameAtATimeWritesTheTraceOfTheWholeRun) {
+    Write("s.txt", "0 snapshot first\n0.4 tap startBt\n0.5 snapshot tapped\n1 quit\n");
+    ASSERT_EQ(Run("--headless --seed 3 --script " + Path("s.txt") + " --trace " + Path("loop.jsonl")).status, 0);
+
+    rb::app::Options o;
+    o.headless = true;
+    o.seed = 3;
+    o.scriptFile = Path("s.txt");
+    o.traceFile = Path("frames.jsonl");
+    o.dataDir = Path("data2");
+    int status = -1;
+    std::unique_ptr<rb::app::FrameLoop> loop = rb::app::FrameLoop::Open(o, &status);
+    ASSERT_NE(loop, nullptr) << status;
+    int frames = 0;
+    while (loop->Frame()) ++frames;
+    EXPECT_FALSE(loop->Frame());
+    EXPECT_EQ(frames, 59);  // the 60th frame runs `quit`
+    EXPECT_EQ(loop->Close(), 0);
+    EXPECT_EQ(loop->Close(), 0);
+    loop.reset();
+    EXPECT_EQ(Read("frames.jsonl"), Read("loop.jsonl"));
+
+    o.scriptFile = Path("bad.txt");
+    Write("bad.txt", "0 fly\n");
+    EXPECT_EQ(rb::app::FrameLoop::Open(o, &status), nullptr);
+    EXPECT_EQ(status, 2);
 }

@@ -1,4 +1,5 @@
 // Road scrolling, the round check, the four map switches and the round banner.
+#include <climits>
 #include <cmath>
 
 #include "race/RaceFixture.h"
@@ -157,6 +158,16 @@ TEST_F(Road, FourRoundsSwitchThroughEveryMapAndBackToMapOne) {
         ExpectRoadInvariant("same map");
         EXPECT_EQ(GameParams::coin, coins);
     }
+}
+
+TEST_F(Road, ARoundPassedOnATamperedCoinTotalHoldsAtTheLimit) {
+    t.prefs.SetInt("adjflakjdfadfjs.coin", INT_MAX);
+    GameParams::GetSaveData();
+    GameParams::S = 1300.5f;
+    t.Frame();
+    ASSERT_TRUE(DriveToNextRecycle());
+    EXPECT_EQ(GameParams::coin, INT_MAX);
+    EXPECT_EQ(t.prefs.GetInt("adjflakjdfadfjs.coin"), INT_MAX);
 }
 
 TEST_F(Road, BannerRisesFadesAndGoes) {

@@ -1,6 +1,7 @@
 // Saved progress: the seven keys, their encodings, and what a damaged store does.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -179,6 +180,26 @@ TEST_F(SavedProgress, KeyStoredWithTheWrongTypeLeavesTheField) {
     prefs.SetString("adjflakjdfadfjs.coin", "12");
     GameParams::GetSaveData();
     EXPECT_EQ(GameParams::coin, 5);
+}
+
+TEST_F(SavedProgress, CoinsFromATamperedStoreSaturateInsteadOfOverflowing) {
+    struct Case { int stored, added, expected; };
+    const Case cases[] = {
+        {INT_MAX, 3, INT_MAX},
+        {INT_MAX - 2, GameParams::COINS_PER_VIDEO_ADS, INT_MAX},
+        {INT_MAX - 5, GameParams::COINS_PER_VIDEO_ADS, INT_MAX},
+        {INT_MIN, -1, INT_MIN},
+        {INT_MIN, 3, INT_MIN + 3},
+        {-7, 3, -4},
+    };
+    for (const Case& c : cases) {
+        prefs.SetInt("adjflakjdfadfjs.coin", c.stored);
+        GameParams::GetSaveData();
+        GameParams::AddCoin(c.added);
+        GameParams::SaveCoin();
+        EXPECT_EQ(GameParams::coin, c.expected) << c.stored << " + " << c.added;
+        EXPECT_EQ(prefs.GetInt("adjflakjdfadfjs.coin"), c.expected) << c.stored << " + " << c.added;
+    }
 }
 
 TEST(PlaySound, HonoursTheSoundSetting) {

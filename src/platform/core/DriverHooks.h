@@ -1,7 +1,7 @@
 #pragma once
-// Extension points of the command-line driver: game modules add script commands (the simulated
-// adverts' "video", "fetch-appdata", ...) and sections of the trace's state object ("params",
-// "race", ...) without the driver knowing the game.
+// Extension points of the command-line driver: the game and the simulated services add script
+// commands ("video", "fetch-appdata", "key", ...) with their argument words, and sections of the
+// trace's state object ("params", "race", ...), so the driver knows no game. docs/DRIVER.md lists them.
 #include <functional>
 #include <map>
 #include <string>
@@ -19,8 +19,17 @@ public:
     // Writes one JSON value for the section, or nothing to leave the key out.
     using Section = std::function<void(World&, JsonWriter&)>;
 
+    // Each argument's accepted words, in order; an empty list accepts any word. The script reader
+    // refuses other words with the file and line before the run starts.
+    using ArgWords = std::vector<std::vector<std::string>>;
+
     // argCount < 0 accepts any number of arguments.
-    void AddCommand(const std::string& name, int argCount, Command run) { commands_[name] = {argCount, std::move(run)}; }
+    void AddCommand(const std::string& name, int argCount, Command run) { commands_[name] = {argCount, {}, std::move(run)}; }
+    // A command whose arguments are words from fixed lists, one list per argument.
+    void AddCommand(const std::string& name, ArgWords words, Command run) {
+        const int argCount = static_cast<int>(words.size());
+        commands_[name] = {argCount, std::move(words), std::move(run)};
+    }
     // A key registered again replaces its earlier writer (modules may register more than once).
     void AddSection(const std::string& key, Section write) {
         for (auto& [k, w] : sections_)
@@ -37,7 +46,11 @@ public:
         applies_[key] = std::move(applies);
     }
 
-    struct CommandSlot { int argCount; Command run; };
+    struct CommandSlot {
+        int argCount;
+        ArgWords words;  // empty: any words
+        Command run;
+    };
     const CommandSlot* FindCommand(const std::string& name) const {
         auto it = commands_.find(name);
         return it == commands_.end() ? nullptr : &it->second;

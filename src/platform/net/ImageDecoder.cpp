@@ -115,39 +115,59 @@ bool DecodePng(std::span<const std::uint8_t> bytes, DecodedImage* out, std::stri
 
 struct JpegErrors {
     jpeg_error_mgr mgr;  // first member: libjpeg hands us a pointer to it
+    jpeg_progress_mgr progress;
     std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX] = {};
-    int warnings = 0;
-    char firstWarning[JMSG_LENGTH_MAX] = {};
+    char message[JMSG_LENGTH_MAX + 64] = {};
 };
 
+JpegErrors& ErrorsOf(j_common_ptr cinfo) { return *reinterpret_cast<JpegErrors*>(cinfo->err); }
+
+// The scan being read (1 for the first), 0 while still in the header.
+int JpegScan(j_common_ptr cinfo) { return reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number; }
+
 [[noreturn]] void JpegErrorExit(j_common_ptr cinfo) {
-    auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, errors->message);
-    std::longjmp(errors->jump, 1);
+    JpegErrors& errors = ErrorsOf(cinfo);
+    (*cinfo->err->format_message)(cinfo, errors.message);
+    std::longjmp(errors.jump, 1);
 }
 
-// Level -1 is a warning about damaged data (libjpeg then goes on with made-up pixels); keep the
-// first one so the decode can be refused. Other levels are trace output, ignored.
+// Level -1 is a warning about damaged data; libjpeg would go on with made-up pixels (and, for a
+// broken progression, with every further scan), so the decode stops here. Other levels are trace
+// output, ignored.
 void JpegEmitMessage(j_common_ptr cinfo, int level) {
     if (level >= 0) return;
-    auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
-    if (errors->warnings++ == 0) (*cinfo->err->format_message)(cinfo, errors->firstWarning);
+    JpegErrors& errors = ErrorsOf(cinfo);
+    char warning[JMSG_LENGTH_MAX] = {};
+    (*cinfo->err->format_message)(cinfo, warning);
+    if (const int scan = JpegScan(cinfo); scan > 0)
+        std::snprintf(errors.message, sizeof errors.message, "damaged JPEG data in scan %d: %s", scan, warning);
+    else
+        std::snprintf(errors.message, sizeof errors.message, "damaged JPEG data in the header: %s", warning);
+    std::longjmp(errors.jump, 1);
 }
 
 void JpegOutputMessage(j_common_ptr) {}
+
+// Called before every step of reading the scans, so a file of endless scans stops at the cap.
+void JpegProgress(j_common_ptr cinfo) {
+    if (JpegScan(cinfo) <= kMaxJpegScans) return;
+    JpegErrors& errors = ErrorsOf(cinfo);
+    std::snprintf(errors.message, sizeof errors.message, "JPEG has more than %d scans", kMaxJpegScans);
+    std::longjmp(errors.jump, 1);
+}
 
 bool ReadJpeg(jpeg_decompress_struct& cinfo, JpegErrors& errors, std::span<const std::uint8_t> bytes,
               DecodedImage* out, int maxSide) {
     if (setjmp(errors.jump)) return false;
     jpeg_create_decompress(&cinfo);
+    cinfo.progress = &errors.progress;
     jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&cinfo, TRUE);  // markers up to the first scan; no pixel is decoded yet
 
     if (TooLarge(cinfo.image_width, cinfo.image_height, maxSide, errors.message, sizeof errors.message)) return false;
 
     cinfo.out_color_space = JCS_EXT_RGBA;  // libjpeg-turbo converts gray and YCbCr straight to RGBA
-    jpeg_start_decompress(&cinfo);
+    jpeg_start_decompress(&cinfo);  // reads every scan of a multi-scan file
     if (cinfo.output_components != 4) {
         std::snprintf(errors.message, sizeof errors.message, "unsupported JPEG colour layout");
         return false;
@@ -159,10 +179,6 @@ bool ReadJpeg(jpeg_decompress_struct& cinfo, JpegErrors& errors, std::span<const
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
-    if (errors.warnings > 0) {
-        std::snprintf(errors.message, sizeof errors.message, "damaged JPEG data: %.160s", errors.firstWarning);
-        return false;
-    }
     out->width = static_cast<int>(cinfo.output_width);
     out->height = static_cast<int>(cinfo.output_height);
     return true;
@@ -176,6 +192,8 @@ bool DecodeJpeg(std::span<const std::uint8_t> bytes, DecodedImage* out, std::str
     errors.mgr.error_exit = JpegErrorExit;
     errors.mgr.emit_message = JpegEmitMessage;
     errors.mgr.output_message = JpegOutputMessage;
+    errors.progress = {};
+    errors.progress.progress_monitor = JpegProgress;
     const bool ok = ReadJpeg(cinfo, errors, bytes, out, maxSide);
     jpeg_destroy_decompress(&cinfo);
     if (!ok && error) *error = std::string("JPEG image not decoded: ") + errors.message;

@@ -8,7 +8,9 @@
 //   platform::NativeImageDecoder images; platform::Services::images = &images;   // for game code
 //
 // The format is told by the first bytes, not by a URL or a header. An image wider or taller
-// than maxSide is refused from its header, before any pixel is decoded.
+// than maxSide is refused from its header, before any pixel is decoded. A JPEG is refused at its
+// first sign of damaged data and when it has more than kMaxJpegScans scans, so hostile data costs
+// at most one bounded decode, never minutes of work.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +23,10 @@
 
 namespace platform {
 
-inline constexpr int kMaxDecodedImageSide = 4096;
+// The art budget: no texture over 2048 pixels a side.
+inline constexpr int kMaxDecodedImageSide = 2048;
+// Ordinary progressive JPEGs have about ten scans; each scan is another pass over the whole image.
+inline constexpr int kMaxJpegScans = 32;
 
 enum class ImageFormat { Unknown, Png, Jpeg };
 

@@ -8,6 +8,8 @@
 #include <png.h>
 #include <jpeglib.h>
 
+#include "support/HostileJpeg.h"
+
 namespace {
 
 using platform::DecodedImage;
@@ -234,8 +236,9 @@ TEST(ImageDecoder, OversizeImagesAreRefusedFromTheHeader) {
         const char* mentions;
     } cases[] = {
         {"png 5000x5000", EncodePng(5000, 5000, PNG_COLOR_TYPE_RGBA, 8, PNG_INTERLACE_NONE, {}), "5000x5000"},
-        {"png 4097 wide", EncodePng(4097, 1, PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_NONE, {}), "4097x1"},
-        {"png 4097 high", EncodePng(1, 4097, PNG_COLOR_TYPE_GRAY, 8, PNG_INTERLACE_NONE, {}), "1x4097"},
+        {"png 2049 wide", EncodePng(2049, 1, PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_NONE, {}), "2049x1"},
+        {"png 2049 high", EncodePng(1, 2049, PNG_COLOR_TYPE_GRAY, 8, PNG_INTERLACE_NONE, {}), "1x2049"},
+        {"jpeg 2049 wide", rb::test::JpegWithScans(2049, 8, 1), "2049x8"},
         {"jpeg 5000x5000", jpeg, "5000x5000"},
     };
     for (const Case& c : cases) {
@@ -244,12 +247,49 @@ TEST(ImageDecoder, OversizeImagesAreRefusedFromTheHeader) {
         std::string error;
         EXPECT_FALSE(DecodeImage(c.bytes, &image, &error));
         EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
-        EXPECT_NE(error.find("4096x4096"), std::string::npos) << error;
+        EXPECT_NE(error.find("2048x2048"), std::string::npos) << error;
     }
     // The limit itself is allowed.
-    const DecodedImage wide = DecodeOk(EncodePng(4096, 1, PNG_COLOR_TYPE_GRAY, 8, PNG_INTERLACE_NONE, {Bytes(4096, 9)}));
-    EXPECT_EQ(wide.width, 4096);
-    EXPECT_EQ(wide.rgba.size(), 4096u * 4);
+    const DecodedImage wide = DecodeOk(EncodePng(2048, 1, PNG_COLOR_TYPE_GRAY, 8, PNG_INTERLACE_NONE, {Bytes(2048, 9)}));
+    EXPECT_EQ(wide.width, 2048);
+    EXPECT_EQ(wide.rgba.size(), 2048u * 4);
+    EXPECT_EQ(DecodeOk(rb::test::JpegWithScans(8, 2048, 1)).height, 2048);
+}
+
+// Scans are passes over the whole image: a legal file with too many of them, or a progression
+// that restates bits already sent, is refused at its cap or its first damaged scan, not after
+// reading every one (which once took minutes).
+TEST(ImageDecoder, JpegScansAreBounded) {
+    using rb::test::JpegWithRepeatedLastScan;
+    using rb::test::JpegWithScans;
+    const std::string overCap = "more than " + std::to_string(platform::kMaxJpegScans) + " scans";
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* mentions;  // nullptr: decodes
+    } cases[] = {
+        {"ten scans", JpegWithScans(40, 24, 10), nullptr},
+        {"scans at the cap", JpegWithScans(40, 24, platform::kMaxJpegScans), nullptr},
+        {"one scan over the cap", JpegWithScans(40, 24, platform::kMaxJpegScans + 1), overCap.c_str()},
+        {"every legal scan", JpegWithScans(40, 24, 704), overCap.c_str()},
+        // libjpeg's six scans, then the last one again and again.
+        {"repeated last scan", JpegWithRepeatedLastScan(256, 256, 3000), "damaged JPEG data in scan 7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodedImage image;
+        std::string error;
+        const bool ok = DecodeImage(c.bytes, &image, &error);
+        if (!c.mentions) {
+            ASSERT_TRUE(ok) << error;
+            EXPECT_EQ(image.width, 40);
+            EXPECT_NEAR(image.rgba[0], 90, 2);
+            continue;
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+        EXPECT_TRUE(image.rgba.empty());
+    }
 }
 
 // A slot texture made at its own size takes the image's size; a failed decode leaves it alone.

@@ -1,4 +1,6 @@
 // The back key while driving, paused and over; continue; game over; save-me; again and exit.
+#include <climits>
+
 #include "race/pause/PauseFixture.h"
 
 namespace rb::test {
@@ -125,6 +127,26 @@ TEST_F(PauseFixture, SaveMePriceDoublesAndEachSaveMeResumesTheRun) {
     // The run goes on from where it was.
     EXPECT_EQ(GameParams::score, 4321);
     EXPECT_EQ(GameParams::S, 640);
+}
+
+TEST_F(PauseFixture, ManySaveMesHoldThePriceAtTheIntLimit) {
+    // Each game over tops the balance up to the most an int holds; the price doubles until it
+    // meets that limit and then stays there, and every save-me still leaves a sane balance.
+    for (int i = 0; i < 40; ++i) {
+        long long expected = i < 29 ? 5LL << i : INT_MAX;
+        ASSERT_EQ(gc->SaveMePrice(), expected) << "save-me " << i;
+        GameParams::coin = INT_MAX;
+        GameParams::seconds = 0;
+        gc->GameOver();
+        EXPECT_EQ(Text("saveMeCoinText"), std::to_string(expected)) << "save-me " << i;
+        t.Tap("saveMeBt");
+        ASSERT_FALSE(GameParams::isGameOver) << "save-me " << i;
+        EXPECT_EQ(GameParams::coin, INT_MAX - expected) << "save-me " << i;
+        EXPECT_EQ(Saved("coin"), GameParams::coin) << "save-me " << i;
+    }
+    EXPECT_EQ(gc->saveMeCount, 40);
+    gc->saveMeCount = 1100;   // beyond a double's range: still the limit
+    EXPECT_EQ(gc->SaveMePrice(), INT_MAX);
 }
 
 TEST_F(PauseFixture, SaveMeWithTooFewCoinsOnlyShowsTheToast) {

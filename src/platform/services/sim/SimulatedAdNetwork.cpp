@@ -399,7 +399,7 @@ void SimulatedAdNetwork::RegisterDriverHooks(DriverHooks& hooks) {
         if (!net && error) *error = "the simulated ad network is not running in this world";
         return net;
     };
-    hooks.AddCommand("video", 1, [find](World& w, const std::vector<std::string>& args, std::string* error) {
+    hooks.AddCommand("video", {{"finished", "skipped", "failed", "unavailable"}}, [find](World& w, const std::vector<std::string>& args, std::string* error) {
         VideoMode m;
         if (!ParseVideoMode(args[0], &m)) {
             *error = "'video' takes one of: finished, skipped, failed, unavailable";
@@ -409,7 +409,7 @@ void SimulatedAdNetwork::RegisterDriverHooks(DriverHooks& hooks) {
         if (net) net->SetVideoMode(m);
         return net != nullptr;
     });
-    hooks.AddCommand("interstitial", 1, [find](World& w, const std::vector<std::string>& args, std::string* error) {
+    hooks.AddCommand("interstitial", {{"loads", "fails"}}, [find](World& w, const std::vector<std::string>& args, std::string* error) {
         InterstitialMode m;
         if (!ParseInterstitialMode(args[0], &m)) {
             *error = "'interstitial' takes one of: loads, fails";

@@ -1,0 +1,218 @@
+#include "app/FrameLoop.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/GameModules.h"
+#include "app/ScriptPlayer.h"
+#include "app/Trace.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/core/DriverHooks.h"
+#include "platform/core/World.h"
+#include "platform/net/CurlHttpClient.h"
+#include "platform/net/ImageDecoder.h"
+#include "platform/services/PrefsStore.h"
+#include "platform/services/Services.h"
+#include "platform/services/sim/SimulatedAdNetwork.h"
+#ifdef RB_HAVE_DESKTOP
+#include "platform/backend/sdl/DesktopBackend.h"
+#endif
+
+#ifndef RB_ASSET_DIR
+#define RB_ASSET_DIR "assets"
+#endif
+
+namespace rb::app {
+
+namespace {
+
+bool MakeDirs(const std::string& path) {
+    std::string cur;
+    for (size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '/') {
+            if (!cur.empty() && cur != "/") {
+                struct stat st {};
+                if (stat(cur.c_str(), &st) != 0 && mkdir(cur.c_str(), 0755) != 0) return false;
+            }
+        }
+        if (i < path.size()) cur += path[i];
+    }
+    return true;
+}
+
+std::string DefaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/roadbrawl";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/roadbrawl";
+    return ".roadbrawl";
+}
+
+// Prints the driver's message for a failure.
+void Complain(const std::string& message) { std::fprintf(stderr, "roadbrawl: %s\n", message.c_str()); }
+
+}  // namespace
+
+FrameLoop::FrameLoop(const Options& options)
+    : opt_(options),
+      assets_(options.assetDir.empty() ? RB_ASSET_DIR : options.assetDir),
+      hooks_(platform::DriverHooks::Instance()) {}
+
+std::unique_ptr<FrameLoop> FrameLoop::Open(const Options& options, int* status) {
+    std::unique_ptr<FrameLoop> loop(new FrameLoop(options));
+    if (!loop->SetUp(status)) return nullptr;
+    return loop;
+}
+
+bool FrameLoop::SetUp(int* status) {
+    std::string error;
+    auto fail = [&](int code, const std::string& message) {
+        Complain(message);
+        *status = code;
+        return false;
+    };
+    {
+        std::ifstream probe(assets_.Path("config.json"));
+        if (!probe)
+            return fail(1, assets_.Path("config.json") + ": the shipped configuration is missing (rebuild, or pass --assets DIR)");
+    }
+    if (!config_.Load(assets_.Path("config.json"), opt_.configFile, &error)) return fail(2, error);
+    platform::Services::config = &config_;
+
+    std::string dataDir = opt_.dataDir.empty() ? DefaultDataDir() : opt_.dataDir;
+#ifdef RB_HAVE_DESKTOP
+    // Windowed runs keep preferences in SDL's per-user folder.
+    if (opt_.dataDir.empty() && !opt_.headless)
+        if (std::string sdlDir = platform::DesktopPreferencesPath(); !sdlDir.empty()) dataDir = sdlDir;
+#endif
+    if (!MakeDirs(dataDir)) return fail(1, "cannot create the data folder " + dataDir + "; pass --data-dir DIR");
+    prefs_ = std::make_unique<platform::FilePrefsStore>(dataDir + "/prefs.txt");
+    platform::Services::prefs = prefs_.get();
+
+    RegisterGameModules(registry_, hooks_);
+
+#ifdef RB_HAVE_DESKTOP
+    if (opt_.headless) platform::InstallOffscreenShots();  // `shot FILE` through the offscreen renderer
+#endif
+    bool canShoot = platform::HeadlessBackend::CanShoot();
+
+    // HTTP and image decoding for the app-data service. HTTP is polled once per frame, before the
+    // frame's behaviours run.
+    http_ = std::make_unique<platform::CurlHttpClient>();
+    platform::Services::http = http_.get();
+    images_ = std::make_unique<platform::NativeImageDecoder>();
+    platform::Services::images = images_.get();
+
+    world_ = std::make_unique<platform::World>(assets_, registry_);
+    platform::World& world = *world_;
+    world.random().Seed(opt_.seed);
+    // The shipped adverts: the simulated ad network, drawn over the scene. Made before the first
+    // scene so that its per-frame step sees the pointer before any scene behaviour.
+    platform::SimulatedAdNetwork* adNetwork = platform::SimulatedAdNetwork::Create(world, &config_);
+    platform::Services::ads = adNetwork;
+    platform::Services::rewarded = adNetwork;
+    platform::SimulatedAdNetwork::RegisterDriverHooks(hooks_);
+    if (opt_.headless) {
+        world.camera().screenWidth = opt_.width ? opt_.width : 1080;
+        world.camera().screenHeight = opt_.height ? opt_.height : 1920;
+        backend_ = std::make_unique<platform::HeadlessBackend>();
+        platform::Services::urls = &headlessUrls_;
+    } else {
+#ifdef RB_HAVE_DESKTOP
+        platform::DesktopOptions d;
+        d.width = opt_.width ? opt_.width : 540;
+        d.height = opt_.height ? opt_.height : 960;
+        backend_ = platform::CreateDesktopBackend(d, world, &error);
+        if (!backend_) return fail(1, error);
+        canShoot = true;
+#else
+        return fail(1, "this build has no desktop backend; run with --headless");
+#endif
+    }
+
+    if (!opt_.scriptFile.empty() && !LoadScript(opt_.scriptFile, hooks_, canShoot, &script_, &error)) return fail(2, error);
+
+    if (!opt_.traceFile.empty()) {
+        trace_.open(opt_.traceFile, std::ios::out | std::ios::trunc);
+        if (!trace_) return fail(1, "cannot write the trace file " + opt_.traceFile);
+    }
+
+    world.SetSceneList({"scenes/home.json", "scenes/race.json"});
+    if (!world.LoadSceneNow(0, &error)) return fail(1, "cannot load the home scene: " + error);
+
+    // Headless without --duration ends with its script (or after ten seconds without one).
+    duration_ = opt_.duration;
+    if (!duration_ && opt_.headless && script_.commands.empty()) duration_ = 10.0;
+
+    auto shot = [this](const std::string& file, std::string* msg) { return backend_->Screenshot(*world_, file, msg); };
+    player_ = std::make_unique<ScriptPlayer>(
+        script_, world, hooks_, [this](const std::string& label) { Snapshot(label); }, shot);
+    return true;
+}
+
+FrameLoop::~FrameLoop() {
+    if (!closed_) {
+        platform::Services::prefs = nullptr;
+        platform::Services::config = nullptr;
+        platform::Services::urls = nullptr;
+    }
+    platform::Services::ads = nullptr;
+    platform::Services::rewarded = nullptr;
+    player_.reset();
+    world_.reset();
+    platform::Services::http = nullptr;
+    platform::Services::images = nullptr;
+}
+
+bool FrameLoop::Frame() {
+    if (!ended_ && !Step()) ended_ = true;
+    return !ended_;
+}
+
+bool FrameLoop::Step() {
+    platform::World& world = *world_;
+    std::string error;
+    if (duration_ && world.time().realTime() >= *duration_ - 1e-9) return false;
+    if (!backend_->BeginFrame(world)) return false;
+    double dt = backend_->FrameDelta();
+    if (dt > platform::Time::kMaxRealDelta) dt = platform::Time::kMaxRealDelta;
+    if (!player_->BeforeFrame(world.time().realTime() + dt, &error)) {
+        Complain(error);
+        status_ = 2;
+        return false;
+    }
+    http_->Poll();
+    world.Step(dt);
+    backend_->EndFrame(world, dt);
+    if (!world.app().fatalError.empty()) {
+        Complain(world.app().fatalError);
+        status_ = 1;
+        return false;
+    }
+    if (!player_->AfterFrame(&error)) {
+        Complain(error);
+        status_ = 1;
+        return false;
+    }
+    if (player_->quit() || world.app().quitRequested) return false;
+    if (!duration_ && opt_.headless && player_->done()) return false;
+    return true;
+}
+
+void FrameLoop::Snapshot(const std::string& label) {
+    if (trace_) trace_ << StateObject(*world_, hooks_, label, opt_.headless ? &headlessUrls_ : nullptr) << "\n";
+}
+
+int FrameLoop::Close() {
+    if (closed_) return status_;
+    closed_ = true;
+    ended_ = true;
+    Snapshot("exit");
+    if (trace_) trace_.flush();
+    platform::Services::prefs = nullptr;
+    platform::Services::config = nullptr;
+    platform::Services::urls = nullptr;
+    return status_;
+}
+
+}  // namespace rb::app

@@ -1,0 +1,83 @@
+#pragma once
+// The driver's run in three steps: set-up, one frame, tear-down. Desktop and headless builds loop
+// over Frame(); a browser calls Frame() once per animation callback (emscripten_set_main_loop).
+//
+//   int status = 0;
+//   std::unique_ptr<FrameLoop> loop = FrameLoop::Open(options, &status);  // null: set-up failed, status 1 or 2
+//   if (loop) {
+//       while (loop->Frame()) {}
+//       status = loop->Close();
+//   }
+//
+// docs/ARCHITECTURE.md shows what one frame does, in order.
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/Options.h"
+#include "app/Script.h"
+#include "platform/backend/Backend.h"
+#include "platform/backend/headless/HeadlessUrlOpener.h"
+#include "platform/render/AssetCatalog.h"
+#include "platform/scene/BehaviourRegistry.h"
+#include "platform/services/Config.h"
+
+namespace platform {
+class DriverHooks;
+class FilePrefsStore;
+class HttpClient;
+class ImageDecoderService;
+class World;
+}  // namespace platform
+
+namespace rb::app {
+
+class ScriptPlayer;
+
+class FrameLoop {
+public:
+    // Reads the configuration, opens the preferences, registers the game, makes the world and the
+    // backend, reads the script and opens the trace, and loads the home scene. On failure: null,
+    // the message on stderr and *status the exit status (2 for bad input, 1 for other failures).
+    static std::unique_ptr<FrameLoop> Open(const Options& options, int* status);
+    ~FrameLoop();
+    FrameLoop(const FrameLoop&) = delete;
+    FrameLoop& operator=(const FrameLoop&) = delete;
+
+    // One frame: the backend's input, the script's commands due, HTTP, the world's step, drawing
+    // and sound, then snapshots and shots. False once the run has ended (and from then on).
+    bool Frame();
+
+    // Writes the exit snapshot, flushes the trace and releases the preferences, configuration and
+    // URL opener slots; returns the exit status (0, 1 or 2). Later calls return the same status.
+    int Close();
+
+private:
+    explicit FrameLoop(const Options& options);
+    bool SetUp(int* status);
+    bool Step();
+    void Snapshot(const std::string& label);
+
+    // Members in the order they are made; the world goes before the HTTP client and the backend.
+    Options opt_;
+    platform::AssetCatalog assets_;
+    platform::Config config_;
+    std::unique_ptr<platform::FilePrefsStore> prefs_;
+    platform::BehaviourRegistry registry_;
+    platform::DriverHooks& hooks_;
+    std::unique_ptr<platform::Backend> backend_;
+    platform::HeadlessUrlOpener headlessUrls_;
+    std::unique_ptr<platform::HttpClient> http_;  // outlives every routine that holds a request
+    std::unique_ptr<platform::ImageDecoderService> images_;
+    std::unique_ptr<platform::World> world_;
+    Script script_;
+    std::ofstream trace_;
+    std::optional<double> duration_;
+    std::unique_ptr<ScriptPlayer> player_;
+    int status_ = 0;
+    bool ended_ = false;
+    bool closed_ = false;
+};
+
+}  // namespace rb::app

@@ -1,0 +1,13 @@
+#pragma once
+// Registers GameParams' trace sections with the program: behaviour types by
+// their scene-file names, and any script commands and trace sections through the driver hooks.
+namespace platform {
+class BehaviourRegistry;
+class DriverHooks;
+}  // namespace platform
+
+namespace rb {
+
+void RegisterStateModule(platform::BehaviourRegistry& registry, platform::DriverHooks& hooks);
+
+}  // namespace rb

@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""The layer check on small made-up trees: each case adds a few files to a tree that keeps to the
+layers and names the problem the check must report (or none)."""
+import os
+import subprocess
+import sys
+import tempfile
+
+CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "check_layers.py")
+
+# A tree that keeps to the layers: core, a backend, net, two game folders and the driver.
+GOOD = {
+    "src/platform/core/World.h": '#include "platform/render/Texture.h"\n',
+    "src/platform/render/Texture.h": '#include "platform/core/World.h"\n',  # the core's folders are one
+    "src/platform/backend/sdl/Window.cpp": '#include <SDL.h>\n#include "platform/core/World.h"\n',
+    "src/platform/net/Http.cpp": '#include <curl/curl.h>\n#include <png.h>\n#include "platform/core/World.h"\n',
+    "src/race/Race.cpp": '#include "player/Car.h"\n#include "ui/Dialog.h"\n',
+    "src/player/Car.h": '#include "race/Race.h"\n',
+    "src/race/Race.h": "",
+    "src/ui/Dialog.h": '#include "platform/core/World.h"\n',
+    "src/home/Home.cpp": '#include "ui/Dialog.h"\n#include "promotion/Ads.h"\n',
+    "src/promotion/Ads.h": "",
+    "src/app/GameModules.cpp": '#include "race/Race.h"\n',
+    "src/app/Driver.cpp": '#include "platform/net/Http.h"\n#include "platform/backend/sdl/Window.h"\n',
+    "src/platform/net/Http.h": "",
+    "src/platform/backend/sdl/Window.h": "",
+}
+
+CASES = [
+    ("a tree that keeps to the layers", {}, "", None),
+    ("core includes a backend", {"src/platform/core/Time.cpp": '#include "platform/backend/sdl/Window.h"\n'}, "",
+     "src/platform/core/Time.cpp:1: includes src/platform/backend/sdl/Window.h"),
+    ("core includes the game", {"src/platform/core/Time.cpp": '\n#include "race/Race.h"\n'}, "",
+     "src/platform/core/Time.cpp:2: includes src/race/Race.h: the engine knows nothing of the game"),
+    ("game includes net", {"src/promotion/Ads.cpp": '#include "platform/net/Http.h"\n'}, "",
+     "src/promotion/Ads.cpp:1: includes src/platform/net/Http.h"),
+    ("game includes app", {"src/state/Params.cpp": '#include "app/GameModules.h"\n', "src/app/GameModules.h": ""}, "",
+     "src/state/Params.cpp:1: includes src/app/GameModules.h: game folders never include app/"),
+    ("race includes home", {"src/race/Pause.cpp": '#include "home/Home.h"\n', "src/home/Home.h": ""}, "",
+     "src/race/Pause.cpp:1: includes src/home/Home.h: race/ includes nothing from home/"),
+    ("the driver includes the game outside GameModules.cpp", {"src/app/Script.cpp": '#include "race/Race.h"\n'}, "",
+     "src/app/Script.cpp:1: includes src/race/Race.h: in app/ only GameModules.cpp"),
+    ("SDL outside the backends", {"src/player/Keys.cpp": '#include <SDL2/SDL.h>\n'}, "",
+     "src/player/Keys.cpp:1: <SDL2/SDL.h>: SDL headers belong in"),
+    ("GLES outside the backends", {"src/platform/render/Draw.cpp": '#include <GLES2/gl2.h>\n'}, "",
+     "src/platform/render/Draw.cpp:1: <GLES2/gl2.h>: GLES/EGL headers"),
+    ("OpenAL outside the backends", {"src/platform/audio/Mix.cpp": '#include <AL/al.h>\n'}, "",
+     "src/platform/audio/Mix.cpp:1: <AL/al.h>: OpenAL headers"),
+    ("libpng in a backend", {"src/platform/backend/sdl/Shot.cpp": '#include <png.h>\n'}, "",
+     "src/platform/backend/sdl/Shot.cpp:1: <png.h>: the PNG/JPEG libraries headers belong in src/platform/net/"),
+    ("a cycle between game folders", {"src/promotion/Ads.cpp": '#include "home/Home.h"\n', "src/home/Home.h": ""}, "",
+     "folder cycle between home, promotion"),
+    ("a known crossing in the allow-list", {"src/race/Pause.cpp": '#include "home/Home.h"\n', "src/home/Home.h": ""},
+     "# on its way out\nsrc/race/Pause.cpp src/home/Home.h\n", None),
+    ("an allowed crossing that no longer happens", {}, "src/race/Pause.cpp src/home/Home.h\n",
+     "'src/race/Pause.cpp src/home/Home.h' is allowed but no longer happens"),
+]
+
+
+def run_case(extra, allow):
+    with tempfile.TemporaryDirectory() as root:
+        for rel, text in {**GOOD, **extra}.items():
+            path = os.path.join(root, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+        os.makedirs(os.path.join(root, "tools"))
+        with open(os.path.join(root, "tools", "layer_allow.txt"), "w", encoding="utf-8") as f:
+            f.write(allow)
+        return subprocess.run([sys.executable, CHECK, "--root", root], capture_output=True, text=True)
+
+
+def main():
+    failures = 0
+    for name, extra, allow, must_say in CASES:
+        r = run_case(extra, allow)
+        ok = (r.returncode == 0) if must_say is None else (r.returncode == 1 and must_say in r.stdout)
+        if not ok:
+            failures += 1
+            print(f"FAIL {name}: exit {r.returncode}, wanted " + ("a pass" if must_say is None else repr(must_say)))
+            print(r.stdout + r.stderr)
+    if not failures:
+        print("check_layers: every case as expected")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
