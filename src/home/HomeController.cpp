@@ -1,10 +1,7 @@
 #include "home/HomeController.h"
 
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "home/NodeOps.h"
 #include "platform/core/World.h"
 #include "platform/scene/FieldBinder.h"
 #include "platform/services/Config.h"
@@ -12,13 +9,11 @@
 #include "promotion/AdmobUtils.h"
 #include "promotion/MyAPIController.h"
 #include "state/GameParams.h"
+#include "ui/NodeSteps.h"
 
 namespace rb {
 
-using namespace nodeops;
-
-const platform::Color HomeController::REWARD_ACTIVE_BT_COLOR{1.0f, 0.79607844f, 0.26666668f, 1.0f};
-const platform::Color HomeController::REWARD_DEACTIVE_BT_COLOR{0.27058825f, 0.27058825f, 0.27058825f, 1.0f};
+using namespace ui;
 
 void HomeController::Bind(platform::FieldBinder& b) {
     b.Node("startBt", startBt);
@@ -74,6 +69,7 @@ void HomeController::Bind(platform::FieldBinder& b) {
 }
 
 void HomeController::Awake() {
+    DeclareButtons();
     // The rewarded-video service's identifiers are configuration, not code.
     if (platform::Config* config = platform::Services::config) {
         androidGameId = config->GetString("rewardedGameId");
@@ -91,25 +87,9 @@ void HomeController::Start() {
     world().app().keepScreenOn = true;
     UpdateUIForAllResolution();
 
-    startPos = LocalPosition(startBt);
-    ratePos = LocalPosition(rateBt);
-    tiltPos = LocalPosition(tiltBt);
-    touchPos = LocalPosition(touchBt);
-    soundPos = LocalPosition(soundBt);
-    addCoinPos = LocalPosition(addCoinBt);
-    yesPos = LocalPosition(yesBt);
-    noPos = LocalPosition(noBt);
-    arrowLeftPos = LocalPosition(arrowLeftBt);
-    arrowRightPos = LocalPosition(arrowRightBt);
-    icon1BtPos = LocalPosition(icon1Bt);
-    icon2BtPos = LocalPosition(icon2Bt);
-    icon3BtPos = LocalPosition(icon3Bt);
-    rewardClosePos = LocalPosition(rewardCloseBt);
-    rewardVideoPos = LocalPosition(rewardVideoBt);
-    rewardFbInvitePos = LocalPosition(rewardFbInviteBt);
-    ratingClosePos = LocalPosition(ratingCloseBt);
+    buttonPanel.TakeRestPositions();
 
-    SetText(ratingThanksText, "Thank you for your rating!.");
+    SetText(ratingThanksText, RATING_THANKS_TEXT);
     btClick = platform::TakeAudio(node(), 0);
 
     UpdateControlTypeBt();
@@ -134,124 +114,61 @@ void HomeController::UpdateUIForAllResolution() {
 void HomeController::UpdateTotalCoin() { SetText(totalCoinText, std::to_string(GameParams::coin)); }
 
 void HomeController::Update() {
-    platform::InputState& in = world().input();
+    platform::World& w = world();
+    platform::InputState& in = w.input();
     if (in.backDown) {
         if (MyAPIController::IsPromotionInterstitialShowing()) MyAPIController::DestroyPromotionInterstitial();
-        else if (IsActive(rewardLayer)) SetActiveRewardLayer(false);
+        else if (IsShown(rewardLayer)) SetActiveRewardLayer(false);
         else OnBackClick();
         return;
     }
     if (in.pointerDown) {
-        PressStep();
+        // A press that selected a button, or one the house-ad took, ends the frame step.
+        if (buttonPanel.PressAt(w, w.camera().ScreenToWorld(in.pointer)) == ButtonPanel::PressResult::Nothing)
+            UpdateVideoRewardBt();
         return;
     }
     if (in.pointerUp) {
-        ReleaseStep();
+        buttonPanel.ReleaseAt(w, w.camera().ScreenToWorld(in.pointer));
         UpdateVideoRewardBt();
         return;
     }
     UpdateVideoRewardBt();
 }
 
-void HomeController::PressStep() {
-    platform::World& w = world();
-    platform::Vec3 point = w.camera().ScreenToWorld(w.input().pointer);
-
-    struct Layer {
-        const platform::NodeRef* node;   // null: the main menu, active when no dialog is
-        std::vector<const platform::NodeRef*> buttons;
-        float shift;
+void HomeController::DeclareButtons() {
+    // Layers from top to bottom: the first one shown takes the presses; the main menu when none is.
+    enum Layer : std::size_t { RATE_US, EXIT_DIALOG, COIN_OFFER, MENU };
+    buttonPanel.layers = {&rateUsDialog, &exitDialog, &rewardLayer, nullptr};
+    buttonPanel.selected = &selectedObj;
+    // While the house-ad covers the screen no scene button takes a press.
+    buttonPanel.blocked = [] { return MyAPIController::IsPromotionInterstitialShowing(); };
+    buttonPanel.releaseClearsSelection = true;
+    const float d = PRESS_SHIFT, e = EXIT_DIALOG_PRESS_SHIFT;
+    buttonPanel.buttons = {
+        {&startBt, &startPos, [this] { OnStartClick(); }, MENU, d},
+        {&rateBt, &ratePos, [this] { OnRateClick(); }, MENU, d},
+        {&tiltBt, &tiltPos, [this] { OnTiltClick(); }, MENU, d},
+        {&touchBt, &touchPos, [this] { OnTouchClick(); }, MENU, d},
+        {&soundBt, &soundPos, [this] { OnSoundClick(); }, MENU, d},
+        {&addCoinBt, &addCoinPos, [this] { OnAddCoinClick(); }, MENU, d},
+        {&yesBt, &yesPos, [this] { OnYesClick(); }, EXIT_DIALOG, e},
+        {&noBt, &noPos, [this] { OnNoClick(); }, EXIT_DIALOG, e},
+        {&arrowLeftBt, &arrowLeftPos, [this] { ArrowLeftClick(); }, MENU, d},
+        {&arrowRightBt, &arrowRightPos, [this] { ArrowRightClick(); }, MENU, d},
+        {&rewardVideoBt, &rewardVideoPos, [this] { OnRewardVideoBtClick(); }, COIN_OFFER, d},
+        {&rewardCloseBt, &rewardClosePos, [this] { OnRewardCloseBtClick(); }, COIN_OFFER, d},
+        {&rewardFbInviteBt, &rewardFbInvitePos, nullptr, COIN_OFFER, d},   // its release only ends the press
+        {&icon1Bt, &icon1BtPos, [this] { OnPromotionIcon1Click(); }, EXIT_DIALOG, e},
+        {&icon2Bt, &icon2BtPos, [this] { OnPromotionIcon2Click(); }, EXIT_DIALOG, e},
+        {&icon3Bt, &icon3BtPos, [this] { OnPromotionIcon3Click(); }, EXIT_DIALOG, e},
+        {&ratingCloseBt, &ratingClosePos, [this] { OnRatingCloseBtClick(); }, RATE_US, d},
+        {&star1, nullptr, [this] { OnRatingStar1Click(); }, RATE_US, 0},
+        {&star2, nullptr, [this] { OnRatingStar2Click(); }, RATE_US, 0},
+        {&star3, nullptr, [this] { OnRatingStar3Click(); }, RATE_US, 0},
+        {&star4, nullptr, [this] { OnRatingStar4Click(); }, RATE_US, 0},
+        {&star5, nullptr, [this] { OnRatingStar5Click(); }, RATE_US, 0},
     };
-    const Layer layers[] = {
-        {&rateUsDialog, {&star1, &star2, &star3, &star4, &star5, &ratingCloseBt}, PRESS_SHIFT},
-        {&exitDialog, {&yesBt, &noBt, &icon1Bt, &icon2Bt, &icon3Bt}, EXIT_DIALOG_PRESS_SHIFT},
-        {&rewardLayer, {&rewardVideoBt, &rewardFbInviteBt, &rewardCloseBt}, PRESS_SHIFT},
-        {nullptr,
-         {&startBt, &rateBt, &tiltBt, &touchBt, &soundBt, &addCoinBt, &arrowLeftBt, &arrowRightBt},
-         PRESS_SHIFT},
-    };
-
-    for (const platform::PointHit& hit : w.physics().OverlapPoint(w, point)) {
-        if (!hit.shape) continue;
-        // While the house-ad covers the screen no scene button takes a press.
-        if (MyAPIController::IsPromotionInterstitialShowing()) return;
-        const Layer* active = &layers[3];
-        for (const Layer& layer : layers)
-            if (layer.node && IsActive(*layer.node)) {
-                active = &layer;
-                break;
-            }
-        for (const platform::NodeRef* button : active->buttons) {
-            if (button->get() != hit.node) continue;
-            selectedObj = hit.node;
-            // Stars are selected without moving.
-            bool isStar = button == &star1 || button == &star2 || button == &star3 || button == &star4 ||
-                          button == &star5;
-            if (!isStar) hit.node->Translate({active->shift, -active->shift, 0});
-            return;
-        }
-    }
-    UpdateVideoRewardBt();
-}
-
-void HomeController::RestoreButtonPositions() {
-    const std::pair<const platform::NodeRef*, const platform::Vec3*> rest[] = {
-        {&startBt, &startPos},           {&rateBt, &ratePos},
-        {&tiltBt, &tiltPos},             {&touchBt, &touchPos},
-        {&soundBt, &soundPos},           {&addCoinBt, &addCoinPos},
-        {&yesBt, &yesPos},               {&noBt, &noPos},
-        {&arrowLeftBt, &arrowLeftPos},   {&arrowRightBt, &arrowRightPos},
-        {&icon1Bt, &icon1BtPos},         {&icon2Bt, &icon2BtPos},
-        {&icon3Bt, &icon3BtPos},         {&rewardCloseBt, &rewardClosePos},
-        {&rewardFbInviteBt, &rewardFbInvitePos}, {&rewardVideoBt, &rewardVideoPos},
-        {&ratingCloseBt, &ratingClosePos},
-    };
-    for (auto& [button, pos] : rest) SetLocalPosition(*button, *pos);
-}
-
-void HomeController::ReleaseStep() {
-    RestoreButtonPositions();
-
-    using Handler = void (HomeController::*)();
-    // The invite button's release only ends the press.
-    const std::pair<const platform::NodeRef*, Handler> table[] = {
-        {&startBt, &HomeController::OnStartClick},
-        {&rateBt, &HomeController::OnRateClick},
-        {&tiltBt, &HomeController::OnTiltClick},
-        {&touchBt, &HomeController::OnTouchClick},
-        {&soundBt, &HomeController::OnSoundClick},
-        {&addCoinBt, &HomeController::OnAddCoinClick},
-        {&yesBt, &HomeController::OnYesClick},
-        {&noBt, &HomeController::OnNoClick},
-        {&arrowLeftBt, &HomeController::ArrowLeftClick},
-        {&arrowRightBt, &HomeController::ArrowRightClick},
-        {&rewardVideoBt, &HomeController::OnRewardVideoBtClick},
-        {&rewardCloseBt, &HomeController::OnRewardCloseBtClick},
-        {&rewardFbInviteBt, nullptr},
-        {&icon1Bt, &HomeController::OnPromotionIcon1Click},
-        {&icon2Bt, &HomeController::OnPromotionIcon2Click},
-        {&icon3Bt, &HomeController::OnPromotionIcon3Click},
-        {&ratingCloseBt, &HomeController::OnRatingCloseBtClick},
-        {&star1, &HomeController::OnRatingStar1Click},
-        {&star2, &HomeController::OnRatingStar2Click},
-        {&star3, &HomeController::OnRatingStar3Click},
-        {&star4, &HomeController::OnRatingStar4Click},
-        {&star5, &HomeController::OnRatingStar5Click},
-    };
-
-    platform::World& w = world();
-    platform::Vec3 point = w.camera().ScreenToWorld(w.input().pointer);
-    for (const platform::PointHit& hit : w.physics().OverlapPoint(w, point)) {
-        if (!hit.shape) continue;
-        for (auto& [button, handler] : table) {
-            platform::SceneNode* b = button->get();
-            if (!b || b != hit.node || b != selectedObj.get()) continue;
-            if (handler) (this->*handler)();
-            selectedObj.reset();
-            break;
-        }
-    }
-    selectedObj.reset();
 }
 
 }  // namespace rb

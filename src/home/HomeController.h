@@ -10,17 +10,18 @@
 //   HomeControllerToast.cpp     the toast notices
 //   HomeControllerPromotion.cpp the exit dialog's icon row and the icon presses
 //   HomeControllerReward.cpp    the rewarded-video coin offer
+// What the race scene shares (dialog, toast, coin offer, button rule) lives in src/ui.
 #include <string>
 
 #include "platform/audio/AudioRef.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 #include "platform/render/SpriteAsset.h"
+#include "ui/ButtonPanel.h"
+#include "ui/CoinOffer.h"
+#include "ui/RateUsDialog.h"
 
 namespace rb {
-
-// The rewarded-video service's result for a shown video (defined with the video service).
-enum class ShowResult;
 
 class HomeController : public platform::Behaviour {
 public:
@@ -49,9 +50,9 @@ public:
         ratingCloseBtText;
     platform::SpriteRef doneTextSprite, laterTextSprite, starRatedSprite, starNoRateSprite;
     platform::Vec3 ratingClosePos;
-    // Coin offer (reward layer).
-    static const platform::Color REWARD_ACTIVE_BT_COLOR;
-    static const platform::Color REWARD_DEACTIVE_BT_COLOR;
+    // Coin offer (reward layer); the video button's tints are the ones both scenes use.
+    static constexpr platform::Color REWARD_ACTIVE_BT_COLOR = ui::REWARD_ACTIVE_BT_COLOR;
+    static constexpr platform::Color REWARD_DEACTIVE_BT_COLOR = ui::REWARD_DEACTIVE_BT_COLOR;
     platform::NodeRef rewardLayer, rewardVideoBt, rewardFbInviteBt, rewardCloseBt, rewardVideoIcon, rewardCoinLayer,
         rewardWaitingText;
     platform::Vec3 rewardVideoPos, rewardFbInvitePos, rewardClosePos;
@@ -123,14 +124,14 @@ public:
     void OnRewardVideoBtClick();
     void OnRewardCloseBtClick();
     // The rewarded-video service's result handler.
-    void HandleShowResult(ShowResult result);
+    void HandleShowResult(ui::ShowResult result);
 
 private:
-    // Button input: the pointer went down or up in this frame.
-    void PressStep();
-    void ReleaseStep();
-    // The rest position of each press-movable button, in the order the release puts them back.
-    void RestoreButtonPositions();
+    // The menu's buttons, one entry each: node, rest position, handler, layer, press shift.
+    void DeclareButtons();
+    ui::ButtonPanel buttonPanel;
+    // This scene's rate-us dialog: its nodes, the click and the home thank-you lines.
+    ui::RateUsDialog RateUs() const;
     void OnRatingStarClick(int n);
     void ShowToast(const std::string& message, const platform::Color& color);
 

@@ -1,18 +1,18 @@
 // Leaving the home menu: the back key and the exit dialog, Start into the race and Rate into
 // the rate-us dialog, each after a short blink of the button's label.
 #include "home/HomeController.h"
-#include "home/NodeOps.h"
 #include "platform/core/World.h"
 #include "promotion/AdmobUtils.h"
 #include "state/GameParams.h"
+#include "ui/NodeSteps.h"
 
 namespace rb {
 
-using namespace nodeops;
+using namespace ui;
 
 // The house-ad and the coin offer have had their turn at the back key already.
 void HomeController::OnBackClick() {
-    if (IsActive(rateUsDialog)) {
+    if (IsShown(rateUsDialog)) {
         OnRatingCloseBtClick();
         return;
     }

@@ -3,16 +3,15 @@
 #include <string>
 
 #include "home/HomeController.h"
-#include "home/NodeOps.h"
 #include "platform/core/Log.h"
 #include "platform/services/RewardedVideoService.h"
 #include "platform/services/Services.h"
-#include "promotion/RewardedVideo.h"
 #include "state/GameParams.h"
+#include "ui/NodeSteps.h"
 
 namespace rb {
 
-using namespace nodeops;
+using namespace ui;
 
 void HomeController::InitVideoAds() {
     if (androidGameId.empty()) {
@@ -34,16 +33,7 @@ void HomeController::InitVideoAds() {
 }
 
 void HomeController::UpdateVideoRewardBt() {
-    if (!IsActive(rewardLayer)) return;
-    platform::RewardedVideoService* service = platform::Services::rewarded;
-    bool ready = service && service->IsReady();
-    const platform::Color& look = ready ? REWARD_ACTIVE_BT_COLOR : REWARD_DEACTIVE_BT_COLOR;
-    Tint(rewardVideoBt, look);
-    Tint(rewardVideoIcon, look);
-    SetActive(rewardCoinLayer, ready);
-    SetActive(rewardWaitingText, !ready);
-    // Without a video the button cannot be pressed at all.
-    SetShapeEnabled(rewardVideoBt, ready);
+    ui::UpdateVideoRewardBt({rewardLayer, rewardVideoBt, rewardVideoIcon, rewardCoinLayer, rewardWaitingText});
 }
 
 void HomeController::SetActiveRewardLayer(bool b) {
@@ -66,23 +56,10 @@ void HomeController::OnRewardVideoBtClick() {
     ShowRewardedVideo(this);
 }
 
+// The home scene tells the player with its sliding toasts.
 void HomeController::HandleShowResult(ShowResult result) {
-    switch (result) {
-        case ShowResult::Finished:
-            ToastSuccess("Video completed. " + std::to_string(GameParams::COINS_PER_VIDEO_ADS) + " coins added!");
-            GameParams::AddCoin(GameParams::COINS_PER_VIDEO_ADS);
-            UpdateTotalCoin();
-            GameParams::SaveCoin();
-            break;
-        case ShowResult::Skipped:
-            platform::Log::Warning("Video was skipped.");
-            ToastFailed("Video was skipped.");
-            break;
-        case ShowResult::Failed:
-            platform::Log::Error("Video failed to show.");
-            ToastFailed("Video failed to show.");
-            break;
-    }
+    CreditVideo(result, {[this](const std::string& m) { ToastSuccess(m); },
+                         [this](const std::string& m) { ToastFailed(m); }, totalCoinText});
 }
 
 }  // namespace rb

@@ -1,13 +1,13 @@
 // Control mode (touch or tilt: the sliding frame, its arrows and the two mode buttons) and the
 // sound button. Each setting is saved the moment it changes.
 #include "home/HomeController.h"
-#include "home/NodeOps.h"
 #include "platform/core/World.h"
 #include "state/GameParams.h"
+#include "ui/NodeSteps.h"
 
 namespace rb {
 
-using namespace nodeops;
+using namespace ui;
 
 namespace {
 

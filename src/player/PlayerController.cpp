@@ -9,6 +9,7 @@
 #include "race/GameController.h"
 #include "state/CarParams.h"
 #include "state/GameParams.h"
+#include "ui/NodeSteps.h"
 
 namespace rb {
 
@@ -19,11 +20,6 @@ std::string Padded(int value, int digits) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%0*d", digits, value);
     return buf;
-}
-
-void SetText(const platform::NodeRef& ref, const std::string& s) {
-    platform::SceneNode* n = ref.get();
-    if (n && n->text) n->text->text = s;
 }
 
 }  // namespace
@@ -116,15 +112,15 @@ void PlayerController::AddScore(int scr) {
 
 void PlayerController::UpdateTimeText() {
     if (GameParams::seconds < 0) GameParams::seconds = 0;
-    SetText(timeText, Padded(GameParams::seconds, 3));
+    ui::SetText(timeText, Padded(GameParams::seconds, 3));
 }
 
 void PlayerController::SetSpeedText() {
     float shown = CarParams::speed / CarParams::MAX_SPEED * GameParams::displaySpeed;
-    SetText(speedText, Padded(static_cast<int>(shown), 3) + " km/h");
+    ui::SetText(speedText, Padded(static_cast<int>(shown), 3) + " km/h");
 }
 
-void PlayerController::UpdateScoreText() { SetText(scoreText, Padded(GameParams::score, 6)); }
+void PlayerController::UpdateScoreText() { ui::SetText(scoreText, Padded(GameParams::score, 6)); }
 
 void PlayerController::UpdateEngineSound() {
     if (!runSound.isPlaying()) return;

@@ -3,15 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "home/StoreLink.h"
 #include "platform/render/Texture.h"
 #include "promotion/MyAPIController.h"
 #include "promotion/PromotionSprite.h"
+#include "ui/StoreLink.h"
 
 namespace rb {
-
-// Set only by tests (declared in their own header) to build the row as if promotion were on.
-bool promotionIconsForcedOnForTests = false;
 
 namespace {
 
@@ -36,26 +33,29 @@ std::optional<std::string> IconPackageName(int slot) {
 }  // namespace
 
 void RebuildPromotionIcons(const PromotionIconRow& row) {
+    if (MyAPIController::IsPromotionEnabled()) FillPromotionIcons(row);
+    else HidePromotionIcons(row);
+}
+
+void FillPromotionIcons(const PromotionIconRow& row) {
     bool anyBuilt = false;
-    // 1-2. Each loaded icon goes on its node and shows its button; a missing one hides its button.
-    if (MyAPIController::IsPromotionEnabled() || promotionIconsForcedOnForTests) {
-        for (int i = 0; i < 3; ++i) {
-            platform::SceneNode* button = row.buttons[static_cast<std::size_t>(i)].get();
-            platform::SceneNode* icon = row.icons[static_cast<std::size_t>(i)].get();
-            platform::TextureRef texture = IconTexture(i + 1);
-            if (texture) {
-                if (icon) {
-                    if (!icon->sprite) icon->sprite.emplace();
-                    icon->sprite->sprite = MakeSlotSprite("promotionIcon" + std::to_string(i + 1), texture);
-                }
-                if (button) button->SetActive(true);
-                anyBuilt = true;
-            } else if (button) {
-                button->SetActive(false);
+    // Each loaded icon goes on its node and shows its button; a missing one hides its button.
+    for (int i = 0; i < 3; ++i) {
+        platform::SceneNode* button = row.buttons[static_cast<std::size_t>(i)].get();
+        platform::SceneNode* icon = row.icons[static_cast<std::size_t>(i)].get();
+        platform::TextureRef texture = IconTexture(i + 1);
+        if (texture) {
+            if (icon) {
+                if (!icon->sprite) icon->sprite.emplace();
+                icon->sprite->sprite = MakeSlotSprite("promotionIcon" + std::to_string(i + 1), texture);
             }
+            if (button) button->SetActive(true);
+            anyBuilt = true;
+        } else if (button) {
+            button->SetActive(false);
         }
     }
-    // 3.
+    // The row shows only with at least one icon in it.
     if (platform::SceneNode* group = row.promotionComponents.get()) group->SetActive(anyBuilt);
 }
 
@@ -67,7 +67,7 @@ void OnPromotionIconClick(int slot) {
     std::optional<std::string> packageName = IconPackageName(slot);
     if (!packageName) return;
     // The store link refuses (and logs) a name that is not a store package name.
-    OpenStorePage(*packageName);
+    ui::OpenStorePage(*packageName);
 }
 
 }  // namespace rb

@@ -18,9 +18,12 @@ struct PromotionIconRow {
     std::array<platform::NodeRef, 3> icons;         // icon1, icon2, icon3: their sprites show the pictures
 };
 
-// Fills the row from the loaded icon slots when the promotion switch is on (it is off in the
-// game, so the row ends hidden); shows the row when at least one icon was built.
+// With the promotion switch on, fills the row (FillPromotionIcons); the switch is off in the
+// game, so the row ends hidden.
 void RebuildPromotionIcons(const PromotionIconRow& row);
+// Puts each loaded icon on its node and shows its button, hides the buttons of missing icons,
+// and shows the row when at least one icon was built (hides it otherwise).
+void FillPromotionIcons(const PromotionIconRow& row);
 // Hides the row.
 void HidePromotionIcons(const PromotionIconRow& row);
 // The press of icon slot 1, 2 or 3: opens its app's store page when the document names one.

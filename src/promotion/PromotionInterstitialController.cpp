@@ -1,11 +1,11 @@
 #include "promotion/PromotionInterstitialController.h"
 
-#include "home/StoreLink.h"
 #include "platform/core/World.h"
 #include "platform/render/SpriteAsset.h"
 #include "promotion/AdmobUtils.h"
 #include "promotion/MyAPIController.h"
 #include "promotion/PromotionSprite.h"
+#include "ui/StoreLink.h"
 
 namespace rb {
 
@@ -163,7 +163,7 @@ void PromotionInterstitialController::OnAdClick() {
 platform::FrameRoutine PromotionInterstitialController::GoToStore(std::string packageName, float sec) {
     co_await platform::WaitSeconds{sec};
     // The store link refuses (and logs) a name that is not a store package name.
-    OpenStorePage(packageName);
+    ui::OpenStorePage(packageName);
     AdmobUtils::showAdmobBanner();
     world().Destroy(&node());
 }

@@ -4,11 +4,9 @@
 #include "platform/core/World.h"
 #include "promotion/MyAPIController.h"
 #include "state/GameParams.h"
+#include "ui/NodeSteps.h"
 
 namespace rb {
-
-const platform::Color GameController::REWARD_ACTIVE_BT_COLOR{1.0f, 203.0f / 255.0f, 68.0f / 255.0f, 1.0f};
-const platform::Color GameController::REWARD_DEACTIVE_BT_COLOR{69.0f / 255.0f, 69.0f / 255.0f, 69.0f / 255.0f, 1.0f};
 
 bool GameController::PromotionInterstitialShowing() { return MyAPIController::IsPromotionInterstitialShowing(); }
 void GameController::ClosePromotionInterstitial() { MyAPIController::DestroyPromotionInterstitial(); }
@@ -93,14 +91,10 @@ void GameController::Bind(platform::FieldBinder& b) {
     b.Node("rewardNoticeText", rewardNoticeText);
 }
 
-void GameController::Awake() { world().app().targetFrameRate = 60; }
-
-namespace {
-platform::Vec3 RestPosition(const platform::NodeRef& bt) {
-    auto* n = bt.get();
-    return n ? n->localPosition : platform::Vec3{};
+void GameController::Awake() {
+    DeclareButtons();
+    world().app().targetFrameRate = 60;
 }
-}  // namespace
 
 void GameController::Start() {
     // The run starts on map one, one1 below one2.
@@ -110,18 +104,7 @@ void GameController::Start() {
     UpdateUIForAllResolution();
 
     // Rest positions after the layout, so they are the adapted ones.
-    continuePos = RestPosition(continueBt);
-    exitPos = RestPosition(exitBt);
-    againPos = RestPosition(againBt);
-    saveMePos = RestPosition(saveMeBt);
-    addCoinPos = RestPosition(addCoinBt);
-    rewardClosePos = RestPosition(rewardCloseBt);
-    rewardVideoPos = RestPosition(rewardVideoBt);
-    rewardFbInvitePos = RestPosition(rewardFbInviteBt);
-    icon1BtPos = RestPosition(icon1Bt);
-    icon2BtPos = RestPosition(icon2Bt);
-    icon3BtPos = RestPosition(icon3Bt);
-    ratingClosePos = RestPosition(ratingCloseBt);
+    buttonPanel.TakeRestPositions();
 
     // The controller's own sounds, in the order the node carries them.
     boomSound = platform::TakeAudio(node(), 0);
@@ -134,8 +117,7 @@ void GameController::Start() {
     roundList = &GameParams::round0;
     roundParams = (*roundList)[0];
 
-    if (auto* t = ratingThanksText.get(); t && t->text)
-        t->text->text = "Thank you for your rating! We\nwill try to improve the game\nbetter.";
+    ui::SetText(ratingThanksText, "Thank you for your rating! We\nwill try to improve the game\nbetter.");
 }
 
 void GameController::Update() {

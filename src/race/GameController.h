@@ -1,7 +1,8 @@
 #pragma once
 // GameController: runs the race scene. Holds the scene's references, the per-run counters, and
 // drives the scene from its per-frame step: back key, buttons, road, traffic, low-petrol warning
-// and the video button. The operations are implemented by topic in the GameController*.cpp files.
+// and the video button. The operations are implemented by topic in the GameController*.cpp files;
+// what the home scene shares (dialog, toast, coin offer, button rule) lives in src/ui.
 #include <array>
 #include <string>
 #include <vector>
@@ -9,8 +10,10 @@
 #include "platform/audio/AudioRef.h"
 #include "platform/core/Behaviour.h"
 #include "platform/scene/FieldBinder.h"
-#include "promotion/RewardedVideo.h"
 #include "state/RoundParams.h"
+#include "ui/ButtonPanel.h"
+#include "ui/CoinOffer.h"
+#include "ui/RateUsDialog.h"
 
 namespace rb {
 
@@ -20,8 +23,6 @@ struct LaneChoice {
     float lowest;
     float highest;
 };
-
-// The rewarded-video service's result for a shown video: ShowResult, in promotion/RewardedVideo.h.
 
 // Where traffic generation draws its random numbers; tests put a scripted source here.
 struct TrafficRandom {
@@ -58,8 +59,9 @@ public:
         rewardWaitingText, rewardNoticeObj, rewardNoticeBorder, rewardNoticeText;
 
     static constexpr float PASS_ROUND_Y = -1.81f;
-    static const platform::Color REWARD_ACTIVE_BT_COLOR;
-    static const platform::Color REWARD_DEACTIVE_BT_COLOR;
+    // The video button's tints, the ones both scenes use.
+    static constexpr platform::Color REWARD_ACTIVE_BT_COLOR = ui::REWARD_ACTIVE_BT_COLOR;
+    static constexpr platform::Color REWARD_DEACTIVE_BT_COLOR = ui::REWARD_DEACTIVE_BT_COLOR;
 
     void Bind(platform::FieldBinder& b) override;
     void Awake() override;
@@ -74,7 +76,7 @@ public:
     LaneChoice TargetDistanceMove(float x);
     LaneChoice DistanceAndRange(float x);
     // The rewarded-video service's result handler.
-    void HandleShowResult(ShowResult result);
+    void HandleShowResult(ui::ShowResult result);
 
     // Read by the trace and tests.
     int stage = 0;
@@ -148,6 +150,11 @@ public:
     platform::AudioRef boomSound, petrolLowSound, passRoundSound, gameoverSound, clickSound, supermanSound;
 
 private:
+    // The layer's buttons, one entry each: node, rest position, handler, layer, press shift.
+    void DeclareButtons();
+    ui::ButtonPanel buttonPanel;
+    // This scene's rate-us dialog: its nodes, the click and the race thank-you lines.
+    ui::RateUsDialog RateUs() const;
     void OnRatingStarClick(int n);
     float RandomRange(float a, float b);
     int RandomRangeInt(int a, int b);

@@ -1,125 +1,50 @@
-// The race scene's buttons: press selects a button of the layer on top and nudges it, release
-// puts every button back and runs the handler only over the button the press selected.
-#include <utility>
-#include <vector>
-
+// The race scene's buttons, all on the pause and game-over layer and the dialogs opened from it:
+// one table for the shared press-and-release rule (src/ui/ButtonPanel.h).
 #include "platform/core/World.h"
 #include "race/GameController.h"
+#include "ui/NodeSteps.h"
 
 namespace rb {
 
-namespace {
-
-// Press feedback: 0.02 right and 0.02 down along the button's own axes.
-const platform::Vec3 kPressShift{0.02f, -0.02f, 0};
-
-bool Shown(const platform::NodeRef& ref) {
-    auto* n = ref.get();
-    return n && n->activeSelf();
-}
-
-bool Is(const platform::NodeRef& ref, const platform::SceneNode* node) { return node && ref.get() == node; }
-
-// The press step: select a button of the layer on top and nudge it (stars stay put).
-void Press(GameController& gc, const platform::Vec3& at) {
-    for (const platform::PointHit& hit : gc.world().physics().OverlapPoint(gc.world(), at)) {
-        if (!hit.shape) continue;
-        // The house-ad interstitial covers the screen: nothing under it can be selected.
-        if (GameController::PromotionInterstitialShowing()) return;
-
-        // The first layer that is shown takes the press; buttons of other layers cannot be pressed.
-        if (Shown(gc.rateUsDialog)) {
-            for (auto* star : {&gc.star1, &gc.star2, &gc.star3, &gc.star4, &gc.star5}) {
-                if (Is(*star, hit.node)) {
-                    gc.selectedObj = hit.node;
-                    return;
-                }
-            }
-            if (Is(gc.ratingCloseBt, hit.node)) {
-                gc.selectedObj = hit.node;
-                hit.node->Translate(kPressShift);
-                return;
-            }
-            continue;
-        }
-        std::vector<const platform::NodeRef*> layer;
-        if (Shown(gc.rewardLayer))
-            layer = {&gc.rewardVideoBt, &gc.rewardFbInviteBt, &gc.rewardCloseBt};
-        else
-            layer = {&gc.continueBt, &gc.exitBt, &gc.againBt, &gc.saveMeBt,
-                     &gc.addCoinBt,  &gc.icon1Bt, &gc.icon2Bt, &gc.icon3Bt};
-        for (auto* bt : layer) {
-            if (Is(*bt, hit.node)) {
-                gc.selectedObj = hit.node;
-                hit.node->Translate(kPressShift);
-                return;
-            }
-        }
-    }
-    // No button of the layer on top was hit: the earlier selection stays.
-}
-
-// The release step: every button back to rest, then the handler of the selected button if the
-// release is over it.
-void Release(GameController& gc, const platform::Vec3& at) {
-    const std::pair<const platform::NodeRef*, const platform::Vec3*> rests[] = {
-        {&gc.continueBt, &gc.continuePos},
-        {&gc.exitBt, &gc.exitPos},
-        {&gc.againBt, &gc.againPos},
-        {&gc.saveMeBt, &gc.saveMePos},
-        {&gc.addCoinBt, &gc.addCoinPos},
-        {&gc.rewardCloseBt, &gc.rewardClosePos},
-        {&gc.rewardFbInviteBt, &gc.rewardFbInvitePos},
-        {&gc.rewardVideoBt, &gc.rewardVideoPos},
-        {&gc.icon1Bt, &gc.icon1BtPos},
-        {&gc.icon2Bt, &gc.icon2BtPos},
-        {&gc.icon3Bt, &gc.icon3BtPos},
-        {&gc.ratingCloseBt, &gc.ratingClosePos},
+void GameController::DeclareButtons() {
+    // Layers from top to bottom: the rate-us dialog, the coin offer, else the pause layer itself.
+    enum Layer : std::size_t { RATE_US, COIN_OFFER, PAUSE };
+    buttonPanel.layers = {&rateUsDialog, &rewardLayer, nullptr};
+    buttonPanel.selected = &selectedObj;
+    // The house-ad interstitial covers the screen: nothing under it can be selected.
+    buttonPanel.blocked = [] { return PromotionInterstitialShowing(); };
+    // A release that runs no handler leaves the selection for a later release over that button.
+    buttonPanel.releaseClearsSelection = false;
+    // Press feedback: 0.02 right and 0.02 down along the button's own axes; the stars stay put.
+    const float d = 0.02f;
+    buttonPanel.buttons = {
+        {&continueBt, &continuePos, [this] { OnContinueClick(); }, PAUSE, d},
+        {&exitBt, &exitPos, [this] { OnExitClick(); }, PAUSE, d},
+        {&againBt, &againPos, [this] { OnAgainClick(); }, PAUSE, d},
+        {&saveMeBt, &saveMePos, [this] { OnSaveMeClick(); }, PAUSE, d},
+        {&addCoinBt, &addCoinPos, [this] { OnAddCoinClick(); }, PAUSE, d},
+        {&rewardVideoBt, &rewardVideoPos, [this] { OnRewardVideoBtClick(); }, COIN_OFFER, d},
+        {&rewardCloseBt, &rewardClosePos, [this] { OnRewardCloseBtClick(); }, COIN_OFFER, d},
+        {&rewardFbInviteBt, &rewardFbInvitePos, [this] { OnAddCoinInviteClick(); }, COIN_OFFER, d},
+        {&icon1Bt, &icon1BtPos, [this] { OnPromotionIcon1Click(); }, PAUSE, d},
+        {&icon2Bt, &icon2BtPos, [this] { OnPromotionIcon2Click(); }, PAUSE, d},
+        {&icon3Bt, &icon3BtPos, [this] { OnPromotionIcon3Click(); }, PAUSE, d},
+        {&ratingCloseBt, &ratingClosePos, [this] { OnRatingCloseBtClick(); }, RATE_US, d},
+        {&star1, nullptr, [this] { OnRatingStar1Click(); }, RATE_US, 0},
+        {&star2, nullptr, [this] { OnRatingStar2Click(); }, RATE_US, 0},
+        {&star3, nullptr, [this] { OnRatingStar3Click(); }, RATE_US, 0},
+        {&star4, nullptr, [this] { OnRatingStar4Click(); }, RATE_US, 0},
+        {&star5, nullptr, [this] { OnRatingStar5Click(); }, RATE_US, 0},
     };
-    for (auto& [bt, pos] : rests)
-        if (auto* n = bt->get()) n->localPosition = *pos;
-
-    using Handler = void (GameController::*)();
-    const std::pair<const platform::NodeRef*, Handler> table[] = {
-        {&gc.continueBt, &GameController::OnContinueClick},
-        {&gc.exitBt, &GameController::OnExitClick},
-        {&gc.againBt, &GameController::OnAgainClick},
-        {&gc.saveMeBt, &GameController::OnSaveMeClick},
-        {&gc.addCoinBt, &GameController::OnAddCoinClick},
-        {&gc.rewardVideoBt, &GameController::OnRewardVideoBtClick},
-        {&gc.rewardCloseBt, &GameController::OnRewardCloseBtClick},
-        {&gc.rewardFbInviteBt, &GameController::OnAddCoinInviteClick},
-        {&gc.icon1Bt, &GameController::OnPromotionIcon1Click},
-        {&gc.icon2Bt, &GameController::OnPromotionIcon2Click},
-        {&gc.icon3Bt, &GameController::OnPromotionIcon3Click},
-        {&gc.ratingCloseBt, &GameController::OnRatingCloseBtClick},
-        {&gc.star1, &GameController::OnRatingStar1Click},
-        {&gc.star2, &GameController::OnRatingStar2Click},
-        {&gc.star3, &GameController::OnRatingStar3Click},
-        {&gc.star4, &GameController::OnRatingStar4Click},
-        {&gc.star5, &GameController::OnRatingStar5Click},
-    };
-    // A handler that runs clears the selection, so at most one runs per release; a release that
-    // runs none leaves the selection as it was.
-    for (const platform::PointHit& hit : gc.world().physics().OverlapPoint(gc.world(), at)) {
-        if (!hit.shape) continue;
-        for (auto& [bt, handler] : table) {
-            if (Is(*bt, hit.node) && Is(gc.selectedObj, hit.node)) {
-                (gc.*handler)();
-                gc.selectedObj.reset();
-                break;
-            }
-        }
-    }
 }
 
-}  // namespace
-
+// While driving the layer is hidden and the screen belongs to the steering.
 void GameController::CheckBtClick() {
-    if (!Shown(pauseLayer)) return;
-    auto& input = world().input();
-    if (input.pointerDown) Press(*this, world().camera().ScreenToWorld(input.pointer));
-    else if (input.pointerUp) Release(*this, world().camera().ScreenToWorld(input.pointer));
+    if (!ui::IsShown(pauseLayer)) return;
+    platform::World& w = world();
+    auto& input = w.input();
+    if (input.pointerDown) buttonPanel.PressAt(w, w.camera().ScreenToWorld(input.pointer));
+    else if (input.pointerUp) buttonPanel.ReleaseAt(w, w.camera().ScreenToWorld(input.pointer));
 }
 
 }  // namespace rb

@@ -1,20 +1,18 @@
-// The race scene's rate-us dialog (with the store redirect after a four- or five-star rating)
-// and its failure toast.
+// The race scene's rate-us dialog (the shared dialog of src/ui with the race click and lines,
+// its redirect running on while the game is paused behind the layer) and its failure toast.
 #include <string>
 
-#include "home/NodeOps.h"
-#include "home/StoreLink.h"
-#include "home/ToastColors.h"
 #include "platform/core/World.h"
 #include "race/GameController.h"
-#include "state/GameParams.h"
+#include "ui/NodeSteps.h"
+#include "ui/Toast.h"
 
 namespace rb {
 
 namespace {
 
 // Thank-you lines of the race scene, by star (stars two and three differ from the home scene's).
-const char* const kThanks[5] = {
+constexpr ui::ThanksTexts kRaceThanks = {
     "Thank you for your rating!.",
     "Thank you for your rating!",
     "Thank you for your rating!",
@@ -24,19 +22,14 @@ const char* const kThanks[5] = {
 
 }  // namespace
 
-void GameController::RatingDialogActive() {
-    for (auto* star : {&star1, &star2, &star3, &star4, &star5}) nodeops::SetSprite(*star, starNoRateSprite);
-    nodeops::SetText(ratingThanksText, "Thank you for your rating!.");
-    nodeops::SetActive(ratingThanksText, false);
-    nodeops::SetSprite(ratingCloseBtText, laterTextSprite);
-    nodeops::SetActive(rateUsDialog, true);
-    GameParams::rateShown = true;
+ui::RateUsDialog GameController::RateUs() const {
+    return {rateUsDialog,    ratingThanksText, {star1, star2, star3, star4, star5}, ratingCloseBtText, doneTextSprite,
+            laterTextSprite, starRatedSprite,  starNoRateSprite,                    clickSound,        &kRaceThanks};
 }
 
-void GameController::OnRatingCloseBtClick() {
-    GameParams::PlaySound(clickSound, 0);
-    nodeops::SetActive(rateUsDialog, false);
-}
+void GameController::RatingDialogActive() { ui::OpenRateUsDialog(RateUs()); }
+
+void GameController::OnRatingCloseBtClick() { ui::CloseRateUsDialog(RateUs()); }
 
 void GameController::OnRatingStar1Click() { OnRatingStarClick(1); }
 void GameController::OnRatingStar2Click() { OnRatingStarClick(2); }
@@ -45,31 +38,18 @@ void GameController::OnRatingStar4Click() { OnRatingStarClick(4); }
 void GameController::OnRatingStar5Click() { OnRatingStarClick(5); }
 
 void GameController::OnRatingStarClick(int n) {
-    GameParams::PlaySound(clickSound, 0);
-    const platform::NodeRef* stars[] = {&star1, &star2, &star3, &star4, &star5};
-    for (int i = 0; i < 5; ++i) nodeops::SetSprite(*stars[i], i < n ? starRatedSprite : starNoRateSprite);
-    nodeops::SetText(ratingThanksText, kThanks[n - 1]);
-    nodeops::SetActive(ratingThanksText, true);
-    nodeops::SetSprite(ratingCloseBtText, doneTextSprite);
-    GameParams::doRated = true;
-    GameParams::SaveDoRated();
-    if (n >= 4) StartRoutine(GotoRateSched(1.0f));
+    if (ui::RateWithStars(RateUs(), n)) StartRoutine(GotoRateSched(1.0f));
 }
 
-// Waits in real time, so the redirect happens even while the game is paused behind the layer.
 platform::FrameRoutine GameController::GotoRateSched(float overTime) {
-    const double pauseEndTime = world().time().realTime() + overTime;
-    while (world().time().realTime() < pauseEndTime) co_await platform::NextFrame{};
-    nodeops::SetActive(rateUsDialog, false);
-    OpenStorePage(GAME_STORE_ID);
+    return ui::RedirectToStore(world(), rateUsDialog, overTime);
 }
 
+// The race toast has no timer: it stays until the pause layer is shown again or a reward
+// notice replaces it.
 void GameController::ToastFailed(const std::string& message) {
-    nodeops::SetText(noticeText, message);
-    nodeops::SetTextColor(noticeText, TOAST_FAILED_COLOR);
-    nodeops::Tint(noticeBorder, TOAST_FAILED_COLOR);
-    nodeops::SetActive(noticeObj, true);
-    nodeops::SetActive(rewardNoticeObj, false);
+    ui::ShowNotice({noticeObj, noticeText, noticeBorder}, message, ui::TOAST_FAILED_COLOR);
+    ui::SetActive(rewardNoticeObj, false);
 }
 
 }  // namespace rb

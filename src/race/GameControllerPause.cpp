@@ -4,30 +4,18 @@
 #include <cmath>
 #include <string>
 
-#include "home/NodeOps.h"
 #include "platform/core/World.h"
 #include "promotion/AdmobUtils.h"
 #include "promotion/PromotionIcons.h"
 #include "race/GameController.h"
-#include "state/CarParams.h"
 #include "state/GameParams.h"
+#include "ui/NodeSteps.h"
 
 namespace rb {
 
+using namespace ui;
+
 namespace {
-
-bool Shown(const platform::NodeRef& ref) {
-    auto* n = ref.get();
-    return n && n->activeSelf();
-}
-
-void SetLocalY(const platform::NodeRef& ref, float y) {
-    if (auto* n = ref.get()) n->localPosition.y = y;
-}
-
-void Send(const platform::NodeRef& ref, const char* operation) {
-    if (auto* n = ref.get()) n->SendMessage(operation);
-}
 
 // Decimal, padded with leading zeros to at least `digits` digits (123 -> "000123").
 std::string ZeroPadded(int value, int digits) {
@@ -36,18 +24,6 @@ std::string ZeroPadded(int value, int digits) {
     std::string body = std::to_string(v < 0 ? -v : v);
     if (static_cast<int>(body.size()) < digits) body.insert(0, static_cast<size_t>(digits) - body.size(), '0');
     return sign + body;
-}
-
-// The values a new run starts from; coins, best score, settings and rateShown are kept.
-void ResetRunValues() {
-    GameParams::seconds = 100;
-    GameParams::score = 0;
-    GameParams::S = 0;
-    GameParams::playerHasCrash = false;
-    GameParams::supermanHasFly = false;
-    CarParams::MAX_SPEED = 18;
-    GameParams::isGameOver = false;
-    GameParams::finishStartSound = false;
 }
 
 // The layer's two looks: the pause screen and the game-over screen.
@@ -64,19 +40,19 @@ void PauseDriving(GameController& gc) {
 
 // Driving: no dialog, no offer, no layer, and the run not over.
 bool Driving(const GameController& gc) {
-    return !Shown(gc.rewardLayer) && !Shown(gc.rateUsDialog) && !GameParams::isGameOver && !Shown(gc.pauseLayer);
+    return !IsShown(gc.rewardLayer) && !IsShown(gc.rateUsDialog) && !GameParams::isGameOver && !IsShown(gc.pauseLayer);
 }
 
 }  // namespace
 
 void GameController::OnBackClick() {
-    if (Shown(rewardLayer)) {
+    if (IsShown(rewardLayer)) {
         OnRewardCloseBtClick();
-    } else if (Shown(rateUsDialog)) {
+    } else if (IsShown(rateUsDialog)) {
         OnRatingCloseBtClick();
     } else if (GameParams::isGameOver) {
         OnExitClick();
-    } else if (Shown(pauseLayer)) {
+    } else if (IsShown(pauseLayer)) {
         // Paused: the back key does not resume.
     } else {
         PauseDriving(*this);
@@ -92,12 +68,12 @@ void GameController::ShowPauseLayer(bool isPause) {
     if (isPause) AdmobUtils::showInterstitialByPlayCount();
     else AdmobUtils::showInterstitial();
 
-    nodeops::SetActive(continueBt, isPause);
-    nodeops::SetActive(pauseText, isPause);
-    nodeops::SetActive(againBt, !isPause);
-    nodeops::SetActive(gameoverText, !isPause);
-    nodeops::SetActive(saveMeBt, !isPause);
-    nodeops::SetActive(scoreObj, !isPause);
+    SetActive(continueBt, isPause);
+    SetActive(pauseText, isPause);
+    SetActive(againBt, !isPause);
+    SetActive(gameoverText, !isPause);
+    SetActive(saveMeBt, !isPause);
+    SetActive(scoreObj, !isPause);
     if (auto* bg = pauseBg.get()) bg->localScale.y = isPause ? kPauseBgScaleY : kGameOverBgScaleY;
     SetLocalY(exitBt, isPause ? kPauseExitY : kGameOverExitY);
     SetLocalY(addCoinBt, isPause ? kPauseExitY : kGameOverExitY);
@@ -107,9 +83,9 @@ void GameController::ShowPauseLayer(bool isPause) {
             GameParams::bestScore = GameParams::score;
             GameParams::SaveBestScore();
         }
-        nodeops::SetText(scoreText, ZeroPadded(GameParams::score, 6));
-        nodeops::SetText(bestText, ZeroPadded(GameParams::bestScore, 6));
-        nodeops::SetText(saveMeCoinText, std::to_string(SaveMePrice()));
+        SetText(scoreText, ZeroPadded(GameParams::score, 6));
+        SetText(bestText, ZeroPadded(GameParams::bestScore, 6));
+        SetText(saveMeCoinText, std::to_string(SaveMePrice()));
     }
 
     PromotionIconRow row{promotionComponents, {icon1Bt, icon2Bt, icon3Bt}, {icon1, icon2, icon3}};
@@ -119,9 +95,9 @@ void GameController::ShowPauseLayer(bool isPause) {
     if (auto* n = exitBt.get()) exitPos = n->localPosition;
     if (auto* n = addCoinBt.get()) addCoinPos = n->localPosition;
 
-    nodeops::SetText(totalCoinText, std::to_string(GameParams::coin));
-    nodeops::SetActive(noticeObj, false);
-    nodeops::SetActive(pauseLayer, true);
+    SetText(totalCoinText, std::to_string(GameParams::coin));
+    SetActive(noticeObj, false);
+    SetActive(pauseLayer, true);
 }
 
 int GameController::SaveMePrice() const {
@@ -144,7 +120,7 @@ void GameController::BoomPlayer() { GameParams::PlaySound(boomSound, 0); }
 
 void GameController::OnContinueClick() {
     GameParams::PlaySound(clickSound, 0);
-    nodeops::SetActive(pauseLayer, false);
+    SetActive(pauseLayer, false);
     Send(player, "PlayEngineSound");
     Send(player, "PlayStartSound");
     world().time().setTimeScale(1);
@@ -154,7 +130,7 @@ void GameController::OnExitClick() {
     AdmobUtils::showAdmobBanner();
     GameParams::PlaySound(clickSound, 0);
     world().time().setTimeScale(1);
-    ResetRunValues();
+    GameParams::ResetRunValues();
     world().LoadScene(GameParams::HOME_SCENE);
 }
 
@@ -167,7 +143,7 @@ void GameController::OnAgainClick() {
         return;
     }
     world().time().setTimeScale(1);
-    ResetRunValues();
+    GameParams::ResetRunValues();
     world().LoadScene(world().activeSceneIndex());
 }
 
@@ -188,7 +164,7 @@ void GameController::OnSaveMeClick() {
     ++saveMeCount;
     GameParams::seconds = 35;
     GameParams::isGameOver = false;
-    nodeops::SetActive(pauseLayer, false);
+    SetActive(pauseLayer, false);
     Send(player, "PlayEngineSound");
     Send(player, "PlayStartSound");
     Send(player, "StartCountDown");

@@ -5,20 +5,13 @@
 #include "player/PlayerController.h"
 #include "state/CarParams.h"
 #include "state/GameParams.h"
+#include "ui/NodeSteps.h"
 
 namespace rb {
 
+using namespace ui;
+
 namespace {
-
-float LocalY(const platform::NodeRef& n) { return n ? n->localPosition.y : 0; }
-
-void SetLocalY(platform::SceneNode* n, float y) {
-    if (n) n->localPosition.y = y;
-}
-
-void SetShown(const platform::NodeRef& n, bool shown) {
-    if (auto* p = n.get()) p->SetActive(shown);
-}
 
 // Warning colour of the head-up time text while the fuel clock shows 1 to 9.
 constexpr platform::Color kLowPetrolColor{0, 1, 213.0f / 255.0f, 1};
@@ -69,14 +62,14 @@ void GameController::MapUpdate() {
     if (auto* n = next.get()) {
         n->SetActive(true);
         SetLocalY(n, LocalY(maptail) + GameParams::Y_DISTANCE);
-        SetShown(maphead, false);
+        SetActive(maphead, false);
         maphead = maptail;
         maptail = next;
         return;
     }
 
     // Both pieces belong to the same map: the lower one goes on top.
-    SetLocalY(maphead.get(), LocalY(maptail) + GameParams::Y_DISTANCE);
+    SetLocalY(maphead, LocalY(maptail) + GameParams::Y_DISTANCE);
     SwapHeadTail();
 }
 
@@ -87,7 +80,7 @@ void MoveThrough(platform::NodeRef& maphead, platform::NodeRef& maptail, const p
     if (!t) return;
     t->SetActive(true);
     SetLocalY(t, LocalY(maptail) + GameParams::Y_DISTANCE);
-    SetShown(maphead, false);
+    SetActive(maphead, false);
     maphead = maptail;
     maptail = transition;
 }
@@ -122,13 +115,10 @@ void GameController::UpdateMiniCar() {
             roundList = &GameParams::round1;
             CarParams::MAX_SPEED += 1;
         }
-        GameParams::S = 0;
-        GameParams::seconds = 100;
-        GameParams::playerHasCrash = false;
-        GameParams::supermanHasFly = false;
+        GameParams::ResetRound();
     }
 
-    SetLocalY(miniCar.get(), GameParams::MINI_CAR_START_Y + GameParams::MINI_DELTA * GameParams::S);
+    SetLocalY(miniCar, GameParams::MINI_CAR_START_Y + GameParams::MINI_DELTA * GameParams::S);
 
     if (GameParams::S / GameParams::S_TO_PASS >= 0.8f && !GameParams::supermanHasFly && !GameParams::playerHasCrash) {
         GameParams::supermanHasFly = true;
@@ -141,17 +131,17 @@ void GameController::UpdateMiniCar() {
 
 platform::FrameRoutine GameController::SupermanFly(float overTime) {
     constexpr float kStartY = -4.25f, kEndY = 5.17f;
-    SetShown(superman, true);
+    SetActive(superman, true);
     double t0 = world().time().gameTime();
     while (world().time().gameTime() < t0 + overTime) {
         float f = static_cast<float>((world().time().gameTime() - t0) / overTime);
-        SetLocalY(superman.get(), kStartY + (kEndY - kStartY) * f);
+        SetLocalY(superman, kStartY + (kEndY - kStartY) * f);
         co_await platform::NextFrame{};
     }
-    SetShown(superman, false);
-    SetShown(supermanText, true);
+    SetActive(superman, false);
+    SetActive(supermanText, true);
     co_await platform::WaitSeconds{1.5f};
-    SetShown(supermanText, false);
+    SetActive(supermanText, false);
 }
 
 void GameController::AnnounceLowPetrol() {

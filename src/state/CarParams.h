@@ -5,7 +5,9 @@
 namespace rb {
 
 struct CarParams {
-    static inline float MAX_SPEED = 18;
+    // The top speed a run starts with; it grows by 1 with every cycle of four rounds.
+    static constexpr float START_MAX_SPEED = 18;
+    static inline float MAX_SPEED = START_MAX_SPEED;
     static inline float speed = 0;
     static inline float MAX_LEFT_RIGHT_SPEED = 140;
     static inline float MAX_LEFT_RIGHT_SPEED_TILT = 30;

@@ -1,4 +1,4 @@
-// Saved progress (preference keys and encodings) and the sound-effect path.
+// Saved progress (preference keys and encodings), the run and round resets and the sound-effect path.
 #include "state/GameParams.h"
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/services/PrefsStore.h"
 #include "platform/services/Services.h"
+#include "state/CarParams.h"
 
 namespace rb {
 
@@ -94,5 +95,23 @@ void GameParams::PlaySound(platform::AudioSource* au, float delay) {
 }
 
 void GameParams::PlaySound(const platform::AudioRef& au, float delay) { PlaySound(au.get(), delay); }
+
+void GameParams::ResetRunValues() {
+    seconds = FULL_SECONDS;
+    score = 0;
+    S = 0;
+    playerHasCrash = false;
+    supermanHasFly = false;
+    CarParams::MAX_SPEED = CarParams::START_MAX_SPEED;
+    isGameOver = false;
+    finishStartSound = false;
+}
+
+void GameParams::ResetRound() {
+    S = 0;
+    seconds = FULL_SECONDS;
+    playerHasCrash = false;
+    supermanHasFly = false;
+}
 
 }  // namespace rb

@@ -6,6 +6,7 @@
 //   GameParams::GetSaveData();                 // home scene creation: load the saved progress
 //   GameParams::AddCoin(3); GameParams::SaveCoin();
 //   GameParams::PlaySound(clickSound, 0);      // every sound effect, honouring the sound setting
+//   GameParams::ResetRunValues();              // exit or again: a new run
 #include <array>
 #include <string>
 #include <vector>
@@ -38,10 +39,12 @@ public:
     static constexpr int COINS_PER_VIDEO_ADS = 5;
     static constexpr float displaySpeed = 400;
     static constexpr float timePerSecond = 0.8f;
+    // The fuel clock of a new run and of every new round.
+    static constexpr int FULL_SECONDS = 100;
 
     // Run and process state.
     static inline float S = 0;
-    static inline int seconds = 100;
+    static inline int seconds = FULL_SECONDS;
     static inline int score = 0;
     static inline bool isGameOver = false;
     static inline bool finishStartSound = false;
@@ -81,6 +84,14 @@ public:
     static void SaveCoin();
     static void SaveControlType();
     static void SaveDoRated();
+    // Leaving or restarting a run: the run values start again (seconds, score, S, the round's
+    // crash and bonus flags, MAX_SPEED of CarParams, isGameOver, finishStartSound). Coins, best
+    // score, settings and rateShown are kept; the caller sets the time scale back to 1.
+    static void ResetRunValues();
+    // A round passed: its distance and the fuel clock start again and its crash and bonus flags
+    // clear. The score and the top speed are not touched.
+    static void ResetRound();
+
     // Starts the source after delay seconds if sound is on; does nothing if it is off.
     static void PlaySound(platform::AudioSource* au, float delay);
     static void PlaySound(const platform::AudioRef& au, float delay);

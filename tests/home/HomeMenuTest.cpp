@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "HomeFixture.h"
-#include "home/ToastColors.h"
+#include "ui/Toast.h"
 #include "platform/core/World.h"
 
 namespace rb::test {
@@ -134,13 +134,13 @@ TEST_F(HomeScene, TwoOverlappingToastsTheFirstSlideHidesTheNotice) {
     home->ToastFailed("Video was skipped.");
     EXPECT_TRUE(notice->activeSelf());
     EXPECT_EQ(N("noticeText")->text->text, "Video was skipped.");
-    EXPECT_EQ(N("noticeText")->text->color, TOAST_FAILED_COLOR);
-    EXPECT_EQ(N("noticeBorder")->sprite->color, TOAST_FAILED_COLOR);
+    EXPECT_EQ(N("noticeText")->text->color, ui::TOAST_FAILED_COLOR);
+    EXPECT_EQ(N("noticeBorder")->sprite->color, ui::TOAST_FAILED_COLOR);
 
     t.RunFor(1.0);
     home->ToastSuccess("Video completed. 5 coins added!");
     EXPECT_EQ(N("noticeText")->text->text, "Video completed. 5 coins added!");
-    EXPECT_EQ(N("noticeBorder")->sprite->color, TOAST_SUCCESS_COLOR);
+    EXPECT_EQ(N("noticeBorder")->sprite->color, ui::TOAST_SUCCESS_COLOR);
     ExpectNear(notice->localPosition, {0, 0, 0}, "second toast at rest");
 
     t.RunFor(1.15);   // 2.15 s after the first: its slide is under way

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "AppDataFixture.h"
-#include "PromotionIconsTestSeam.h"
 #include "platform/render/Texture.h"
 #include "promotion/PromotionIcons.h"
 #include "support/FakeHttpClient.h"
@@ -47,9 +46,9 @@ TEST_F(IconRow, TheGamesSwitchIsOffSoTheRowStaysHidden) {
     EXPECT_FALSE(row.icons[0].get()->sprite.has_value());
 }
 
+// What the rebuild does with the switch on: the fill itself.
 TEST_F(IconRow, WithTheSwitchOnLoadedIconsAreShownAndTheOthersHidden) {
-    test::ForcePromotionIconsOn on;
-    RebuildPromotionIcons(row);
+    FillPromotionIcons(row);
     EXPECT_TRUE(Active(row.promotionComponents));
     EXPECT_TRUE(Active(row.buttons[0]));
     EXPECT_FALSE(Active(row.buttons[1]));
@@ -65,7 +64,7 @@ TEST_F(IconRow, WithTheSwitchOnLoadedIconsAreShownAndTheOthersHidden) {
     // Nothing loaded: the row hides.
     w.api->promotionIcon1Texture = nullptr;
     w.api->promotionIcon3Texture = nullptr;
-    RebuildPromotionIcons(row);
+    FillPromotionIcons(row);
     EXPECT_FALSE(Active(row.promotionComponents));
     EXPECT_FALSE(Active(row.buttons[0]));
 }

@@ -1,4 +1,4 @@
-#include "home/StoreLink.h"
+#include "ui/StoreLink.h"
 
 #include <gtest/gtest.h>
 
@@ -44,21 +44,21 @@ struct StoreLink : ::testing::Test {
 };
 
 TEST_F(StoreLink, DeepLinkFirstAndNothingElseWhenItOpens) {
-    EXPECT_TRUE(rb::OpenStorePage(rb::GAME_STORE_ID));
+    EXPECT_TRUE(rb::ui::OpenStorePage(rb::ui::GAME_STORE_ID));
     EXPECT_EQ(opener.tried, std::vector<std::string>{"market://details?id=com.motorlane.roadbrawl"});
     EXPECT_TRUE(log.errors.empty());
 }
 
 TEST_F(StoreLink, WebPageWhenTheDeepLinkFailsAndALogLineWhenBothFail) {
     opener.deepLinkOpens = false;
-    EXPECT_TRUE(rb::OpenStorePage("com.example.game"));
+    EXPECT_TRUE(rb::ui::OpenStorePage("com.example.game"));
     ASSERT_EQ(opener.tried.size(), 2u);
     EXPECT_EQ(opener.tried[1], "https://play.google.com/store/apps/details?id=com.example.game");
     EXPECT_TRUE(log.errors.empty());
 
     opener.tried.clear();
     opener.webPageOpens = false;
-    EXPECT_FALSE(rb::OpenStorePage("com.example.game"));
+    EXPECT_FALSE(rb::ui::OpenStorePage("com.example.game"));
     EXPECT_EQ(opener.tried.size(), 2u);
     ASSERT_EQ(log.errors.size(), 1u);
     EXPECT_NE(log.errors[0].find("com.example.game"), std::string::npos);
@@ -67,7 +67,7 @@ TEST_F(StoreLink, WebPageWhenTheDeepLinkFailsAndALogLineWhenBothFail) {
 TEST_F(StoreLink, NamesThatAreNotPackageNamesAreNeverOpened) {
     for (const char* bad : {"", "com.example game", "com.example&id=evil", "x/../y", "com.example\n"}) {
         log.errors.clear();
-        EXPECT_FALSE(rb::OpenStorePage(bad)) << bad;
+        EXPECT_FALSE(rb::ui::OpenStorePage(bad)) << bad;
         EXPECT_EQ(log.errors.size(), 1u) << bad;
     }
     EXPECT_TRUE(opener.tried.empty());
@@ -76,7 +76,7 @@ TEST_F(StoreLink, NamesThatAreNotPackageNamesAreNeverOpened) {
 TEST(StoreLinkHeadless, HeadlessOpenerFallsBackToTheWebPage) {
     platform::HeadlessUrlOpener urls;
     platform::Services::urls = &urls;
-    EXPECT_TRUE(rb::OpenStorePage(rb::GAME_STORE_ID));
+    EXPECT_TRUE(rb::ui::OpenStorePage(rb::ui::GAME_STORE_ID));
     platform::Services::urls = nullptr;
     ASSERT_EQ(urls.entries().size(), 2u);
     EXPECT_FALSE(urls.entries()[0].opened);
@@ -86,7 +86,7 @@ TEST(StoreLinkHeadless, HeadlessOpenerFallsBackToTheWebPage) {
 TEST(StoreLinkNoService, NoOpenerIsLoggedNotACrash) {
     LogCapture log;
     platform::Services::urls = nullptr;
-    EXPECT_FALSE(rb::OpenStorePage(rb::GAME_STORE_ID));
+    EXPECT_FALSE(rb::ui::OpenStorePage(rb::ui::GAME_STORE_ID));
     EXPECT_EQ(log.errors.size(), 1u);
 }
 

@@ -1,4 +1,4 @@
-#include "promotion/PackageName.h"
+#include "ui/PackageName.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +29,9 @@ TEST(PackageName, StoreFormTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(rb::IsStorePackageName(c.name), c.ok);
+        EXPECT_EQ(rb::ui::IsStorePackageName(c.name), c.ok);
     }
-    EXPECT_FALSE(rb::IsStorePackageName(std::string_view("com.example\0x", 13)));
+    EXPECT_FALSE(rb::ui::IsStorePackageName(std::string_view("com.example\0x", 13)));
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "home/StoreLink.h"
+#include "ui/StoreLink.h"
 
 #include "platform/core/Log.h"
 #include "platform/services/Services.h"
 #include "platform/services/UrlOpener.h"
-#include "promotion/PackageName.h"
+#include "ui/PackageName.h"
 
-namespace rb {
+namespace rb::ui {
 
 bool OpenStorePage(const std::string& packageName) {
     if (!IsStorePackageName(packageName)) {
@@ -27,4 +27,4 @@ bool OpenStorePage(const std::string& packageName) {
     return false;
 }
 
-}  // namespace rb
+}  // namespace rb::ui

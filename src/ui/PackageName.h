@@ -1,7 +1,7 @@
 #pragma once
 // Checks a package name from the promotion document before a store link is built from it.
 //
-//   if (!rb::IsStorePackageName(name)) { log("refusing store link for '" + name + "'"); return; }
+//   if (!ui::IsStorePackageName(name)) { log("refusing store link for '" + name + "'"); return; }
 //
 // The store's form: dot-separated parts of ASCII letters, digits and underscores, each part
 // starting with a letter ("com.example.game_2"). Anything else (spaces, '&', '/', empty parts)
@@ -9,9 +9,9 @@
 
 #include <string_view>
 
-namespace rb {
+namespace rb::ui {
 
 // True when name has the store's package-name form.
 bool IsStorePackageName(std::string_view name);
 
-}  // namespace rb
+}  // namespace rb::ui

@@ -1,6 +1,6 @@
-#include "promotion/PackageName.h"
+#include "ui/PackageName.h"
 
-namespace rb {
+namespace rb::ui {
 
 namespace {
 
@@ -24,4 +24,4 @@ bool IsStorePackageName(std::string_view name) {
     return !partStart;  // also refuses the empty name and a trailing dot
 }
 
-}  // namespace rb
+}  // namespace rb::ui

@@ -2,14 +2,14 @@
 // Opening an app's page in the store, the same way everywhere (rate-us redirect, house-ad,
 // promotion icons): the store app's deep link first, the store's web page when that cannot open.
 //
-//   rb::OpenStorePage(rb::GAME_STORE_ID);          // this game's own page
-//   rb::OpenStorePage(slotPackageName);            // a promoted app's page
+//   ui::OpenStorePage(ui::GAME_STORE_ID);          // this game's own page
+//   ui::OpenStorePage(slotPackageName);            // a promoted app's page
 //
-// The identifier must have the store's package-name form (rb::IsStorePackageName); anything else
-// is refused and logged, so outside text never reaches the system's URL handler.
+// The identifier must have the store's package-name form (ui::IsStorePackageName); anything
+// else is refused and logged, so outside text never reaches the system's URL handler.
 #include <string>
 
-namespace rb {
+namespace rb::ui {
 
 // The store identifier of this game.
 inline constexpr const char* GAME_STORE_ID = "com.motorlane.roadbrawl";
@@ -21,4 +21,4 @@ inline constexpr const char* STORE_WEB_PAGE = "https://play.google.com/store/app
 // Failures go to the debug log; nothing is opened for a name that is not a package name.
 bool OpenStorePage(const std::string& packageName);
 
-}  // namespace rb
+}  // namespace rb::ui
