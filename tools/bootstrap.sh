@@ -47,9 +47,11 @@ case "$mode" in
       ctest --output-on-failure -j"$jobs" --timeout 300 "$@"
     )
     # The whole suite also fuzzes each parser for a few seconds (a fixed seed, so a run repeats;
-    # unoptimised, to build quickly). Long runs are for people: tools/fuzz.sh 600.
+    # unoptimised, to build quickly) and plays two minutes of random input. Long runs are for
+    # people: tools/fuzz.sh 600, tools/soak.sh SEED 3600.
     if [ "$#" -eq 0 ]; then
       RB_FUZZ_SEED=1 RB_FUZZ_OPT=-O0 tools/fuzz.sh 3
+      tools/soak.sh 1 120
     fi
     ;;
   *)
