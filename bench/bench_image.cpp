@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/render/ImageDecoder.h"
+#include "platform/net/ImageDecoder.h"
 #include "support/HostileJpeg.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-// The command line of roadbrawl (see README and DESIGN's command-line contract).
+// The command line of roadbrawl; docs/DRIVER.md describes every option.
 #include <cstdint>
 #include <optional>
 #include <string>

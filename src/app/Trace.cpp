@@ -46,7 +46,7 @@ void WriteNode(platform::JsonWriter& j, const platform::SceneNode& n) {
     j.EndObject();
 }
 
-// The contract's order: params, car, race before the nodes; ads, appdata after the sounds; any
+// The trace's order (docs/DRIVER.md): params, car, race before the nodes; ads, appdata after the sounds; any
 // other section after those.
 int SectionRank(const std::string& key) {
     static const char* order[] = {"params", "car", "race", "ads", "appdata"};

@@ -6,25 +6,17 @@
 
 #include "home/HomeController.h"
 #include "state/GameParams.h"
+#include "support/ProcessState.h"
 #include "support/TestWorld.h"
 
 namespace rb::test {
-
-// The settings a fresh process starts with (the static state outlives each test's world).
-inline void ResetSettings() {
-    GameParams::controlType = GameParams::TOUCH;
-    GameParams::sound = true;
-    GameParams::coin = 5;
-    GameParams::rateShown = false;
-    GameParams::doRated = false;
-}
 
 struct HomeScene : ::testing::Test {
     TestWorld t;
     HomeController* home = nullptr;
 
     void SetUp() override {
-        ResetSettings();
+        ResetProcessState();
         ASSERT_TRUE(t.Load(0));
         t.Frame();   // the controller's first frame
         home = t.world.FindBehaviour<HomeController>();

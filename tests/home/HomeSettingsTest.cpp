@@ -93,7 +93,7 @@ TEST(HomeRestart, SettingsSurviveARestart) {
     fs::create_directories(dir);
     std::string file = (dir / "prefs.txt").string();
     {
-        ResetSettings();
+        ResetProcessState();
         TestWorld t;
         platform::FilePrefsStore store(file);
         platform::Services::prefs = &store;
@@ -106,7 +106,7 @@ TEST(HomeRestart, SettingsSurviveARestart) {
         // Left at once, in the middle of the slide.
         platform::Services::prefs = nullptr;
     }
-    ResetSettings();   // a new process starts from the first-start values
+    ResetProcessState();   // a new process starts from the first-start values
     {
         TestWorld t;
         platform::FilePrefsStore store(file);
@@ -121,12 +121,12 @@ TEST(HomeRestart, SettingsSurviveARestart) {
         EXPECT_EQ(t.Node("controlModeText")->text->text, "Tilt Mode");
         platform::Services::prefs = nullptr;
     }
-    ResetSettings();
+    ResetProcessState();
     fs::remove_all(dir);
 }
 
 TEST(HomeRestart, AStoredControlTypeOtherThanTouchPaintsAsTilt) {
-    ResetSettings();
+    ResetProcessState();
     TestWorld t;
     t.prefs.SetInt(kControlKey, 7);
     ASSERT_TRUE(t.Load(0));
@@ -134,7 +134,7 @@ TEST(HomeRestart, AStoredControlTypeOtherThanTouchPaintsAsTilt) {
     EXPECT_FLOAT_EQ(t.Node("controlFrameObj")->localPosition.x, -6.23f);
     EXPECT_EQ(t.Node("controlModeText")->text->text, "Tilt Mode");
     EXPECT_TRUE(t.Node("arrowLeftBt")->shape->enabled);
-    ResetSettings();
+    ResetProcessState();
 }
 
 }  // namespace

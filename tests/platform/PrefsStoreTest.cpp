@@ -1,5 +1,6 @@
 // The preferences store: round trips, nothing lost on a kill at any instant, unreadable files
-// set aside, failed writes kept and retried.
+// set aside (or never written over), damaged files read line by line, safe temporary files,
+// failed writes kept and retried.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,7 +10,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -28,6 +31,34 @@ struct PrefsTest : ::testing::Test {
     ~PrefsTest() override {
         fs::permissions(dir, fs::perms::owner_all);
         fs::remove_all(dir);
+    }
+    // Runs body in a child process that cannot ignore file permissions (root drops to nobody);
+    // the child's answer: "" when all went well, else what failed.
+    std::string Unprivileged(const std::function<std::string()>& body) {
+        int out[2];
+        if (::pipe(out) != 0) return "no pipe";
+        pid_t pid = ::fork();
+        if (pid < 0) return "no fork";
+        if (pid == 0) {
+            ::close(out[0]);
+            std::string answer;
+            if (::geteuid() == 0 && (::chown(dir.c_str(), 65534, 65534) != 0 || ::chown(file.c_str(), 65534, 65534) != 0 ||
+                                     ::setgid(65534) != 0 || ::setuid(65534) != 0))
+                answer = "could not drop root";
+            else
+                answer = body();
+            (void)!::write(out[1], answer.data(), answer.size());
+            ::_exit(0);
+        }
+        ::close(out[1]);
+        std::string answer;
+        char buf[512];
+        for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) answer.append(buf, static_cast<size_t>(n));
+        ::close(out[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child failed: " + answer;
+        return answer;
     }
     std::string Read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -57,18 +88,164 @@ TEST_F(PrefsTest, ValuesSurviveARestartWithTheirTypes) {
     EXPECT_FALSE(s.HasKey("missing"));
 }
 
-TEST_F(PrefsTest, UnreadableFileIsSetAsideAndTheStoreStartsEmpty) {
-    std::ofstream(file) << "roadbrawl-prefs 1\ni adjflakjdfadfjs.coin 12\n";   // torn: no closing line
+TEST_F(PrefsTest, DamagedStoreKeepsEveryValidLineAndACopyOfTheFile) {
+    const std::string head = "roadbrawl-prefs 1\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* skipped;   // nullptr: an undamaged store
+    };
+    const Case cases[] = {
+        {"CR LF lines", "roadbrawl-prefs 1\r\ni adjflakjdfadfjs.coin 12\r\nt adjflakjdfadfjs.FB a%7Cb\r\nend 2\r\n", nullptr},
+        {"torn: no closing line", head + "i adjflakjdfadfjs.coin 12\nt adjflakjdfadfjs.FB a%7Cb\n", "closing line is missing"},
+        {"an integer out of range", head + "i adjflakjdfadfjs.coin 12\ni adjflakjdfadfjs.best 99999999999\n"
+                                           "t adjflakjdfadfjs.FB a%7Cb\nend 3\n", "line 3: the integer under 'adjflakjdfadfjs.best' is out of range"},
+        {"a line of another kind", head + "x what\ni adjflakjdfadfjs.coin 12\nt adjflakjdfadfjs.FB a%7Cb\nend 3\n", "line 2: not a store entry"},
+        {"a damaged escape", head + "t adjflakjdfadfjs.best %Z1\ni adjflakjdfadfjs.coin 12\nt adjflakjdfadfjs.FB a%7Cb\nend 3\n",
+         "line 2: the text under 'adjflakjdfadfjs.best' is damaged"},
+        {"a cut-off last line", head + "i adjflakjdfadfjs.coin 12\nt adjflakjdfadfjs.FB a%7Cb\nend 2\ni adjflakjdfadfjs.best 4", "line 5: cut off"},
+        {"a short count", head + "i adjflakjdfadfjs.coin 12\nt adjflakjdfadfjs.FB a%7Cb\nend 7\n", "counts 7 entries, but 2"},
+        {"no header", "i adjflakjdfadfjs.coin 12\nt adjflakjdfadfjs.FB a%7Cb\nend 2\n", "header is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(file, std::ios::binary) << c.text;
+        std::vector<std::string> lines;
+        auto old = Log::SetSink([&](LogLevel, const std::string& m) { lines.push_back(m); });
+        {
+            FilePrefsStore s(file);
+            EXPECT_EQ(s.GetInt("adjflakjdfadfjs.coin"), 12);
+            EXPECT_EQ(s.GetString("adjflakjdfadfjs.FB"), "a|b");
+            EXPECT_FALSE(s.HasKey("adjflakjdfadfjs.best"));
+        }
+        Log::SetSink(old);
+        std::vector<std::string> copies;
+        for (auto& e : fs::directory_iterator(dir))
+            if (e.path().string().find(".damaged-") != std::string::npos) copies.push_back(e.path().string());
+        if (!c.skipped) {
+            EXPECT_TRUE(lines.empty());
+            EXPECT_TRUE(copies.empty());
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.skipped), std::string::npos) << lines[0];
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_NE(lines[0].find(copies[0]), std::string::npos) << "the log names the copy: " << lines[0];
+        EXPECT_EQ(Read(copies[0]), c.text) << "the damaged file is kept as it was";
+        // The store on disk is whole again, with every valid value.
+        std::map<std::string, std::variant<int, std::string>> values;
+        EXPECT_TRUE(FilePrefsStore::Decode(Read(file), &values));
+        EXPECT_EQ(values.size(), 2u);
+        EXPECT_EQ(FilePrefsStore(file).GetInt("adjflakjdfadfjs.coin"), 12);
+    }
+}
+
+TEST_F(PrefsTest, StoreThatCannotBeReadIsSetAsideUnderANameOfItsOwn) {
+    // A folder where the file should be: it exists, and reading it fails (as root too).
     std::vector<std::string> lines;
     auto old = Log::SetSink([&](LogLevel, const std::string& m) { lines.push_back(m); });
+    for (int i = 0; i < 2; ++i) {
+        fs::create_directories(file);
+        std::ofstream(file + "/mark") << i;   // tells the two set-aside folders apart
+        FilePrefsStore s(file);
+        EXPECT_FALSE(s.HasKey("adjflakjdfadfjs.coin"));
+        s.SetInt("adjflakjdfadfjs.coin", i);
+        EXPECT_TRUE(s.Flush()) << "saves go to a fresh store";
+        EXPECT_EQ(FilePrefsStore(file).GetInt("adjflakjdfadfjs.coin"), i);
+        fs::remove(file);
+    }
+    Log::SetSink(old);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("moved it aside"), std::string::npos) << lines[0];
+    std::set<std::string> marks;
+    for (auto& e : fs::directory_iterator(dir))
+        if (e.path().string().find(".unreadable-") != std::string::npos) marks.insert(Read(e.path().string() + "/mark"));
+    EXPECT_EQ(marks, (std::set<std::string>{"0", "1"})) << "two set-asides in the same second keep both";
+}
+
+TEST_F(PrefsTest, StoreWithoutReadPermissionIsNeverWrittenOver) {
+    struct Case {
+        bool folderWritable;   // the file can be moved aside
+        std::string whatIsSaved;
+    };
+    const std::string saved = "roadbrawl-prefs 1\ni adjflakjdfadfjs.coin 999\nend 1\n";
+    for (Case c : {Case{true, "a fresh store"}, Case{false, "nothing"}}) {
+        SCOPED_TRACE(c.whatIsSaved);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(file) << saved;
+        std::string failure = Unprivileged([&]() -> std::string {
+            fs::permissions(file, fs::perms::none);
+            if (!c.folderWritable) fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+            std::vector<std::string> lines;
+            auto old = Log::SetSink([&](LogLevel, const std::string& m) { lines.push_back(m); });
+            FilePrefsStore s(file);
+            if (s.HasKey("adjflakjdfadfjs.coin")) return "an unreadable store gave values";
+            s.SetInt("adjflakjdfadfjs.coin", 5);
+            bool first = s.Flush();
+            s.SetInt("adjflakjdfadfjs.coin", 6);
+            bool second = s.Flush();
+            Log::SetSink(old);
+            if (first != c.folderWritable || second != c.folderWritable) return "flush answered wrongly";
+            if (s.savesEnabled() != c.folderWritable) return "savesEnabled() is wrong";
+            if (lines.size() != 1) return "expected one log line, got " + std::to_string(lines.size());
+            if (lines[0].find("Permission denied") == std::string::npos) return "the log does not say why: " + lines[0];
+            return "";
+        });
+        EXPECT_EQ(failure, "");
+        fs::permissions(dir, fs::perms::owner_all);
+        std::vector<std::string> asides;
+        for (auto& e : fs::directory_iterator(dir))
+            if (e.path().string().find(".unreadable-") != std::string::npos) asides.push_back(e.path().string());
+        if (c.folderWritable) {
+            ASSERT_EQ(asides.size(), 1u);
+            fs::permissions(asides[0], fs::perms::owner_read);
+            EXPECT_EQ(Read(asides[0]), saved) << "the unreadable store is kept, set aside";
+            EXPECT_EQ(FilePrefsStore(file).GetInt("adjflakjdfadfjs.coin"), 6);
+        } else {
+            EXPECT_TRUE(asides.empty());
+            fs::permissions(file, fs::perms::owner_read);
+            EXPECT_EQ(Read(file), saved) << "the store is left as it was";
+        }
+    }
+}
+
+TEST_F(PrefsTest, PlantedLinkAtTheTemporaryNameCannotRedirectASave) {
+    for (bool targetExists : {true, false}) {
+        SCOPED_TRACE(targetExists ? "link to a file" : "dangling link");
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::string target = (dir / "elsewhere").string();
+        if (targetExists) std::ofstream(target) << "not yours";
+        FilePrefsStore s(file);
+        fs::create_symlink(target, file + ".tmp");   // planted after the store opened
+        s.SetInt("adjflakjdfadfjs.coin", 3);
+        auto old = Log::SetSink([](LogLevel, const std::string&) {});
+        EXPECT_TRUE(s.Flush());
+        Log::SetSink(old);
+        EXPECT_EQ(fs::exists(target), targetExists);
+        if (targetExists) {
+            EXPECT_EQ(Read(target), "not yours");
+        }
+        EXPECT_FALSE(fs::is_symlink(file)) << "the store is a file of its own";
+        EXPECT_EQ(FilePrefsStore(file).GetInt("adjflakjdfadfjs.coin"), 3);
+    }
+}
+
+TEST_F(PrefsTest, TemporaryFileLeftByAKilledSaveIsRemovedAtStart) {
+    {
+        FilePrefsStore s(file);
+        s.SetInt("adjflakjdfadfjs.coin", 4);
+        ASSERT_TRUE(s.Flush());
+    }
+    std::ofstream(file + ".tmp") << "roadbrawl-prefs 1\ni adjflakjdfadfjs.co";
+    auto old = Log::SetSink([](LogLevel, const std::string&) {});
     FilePrefsStore s(file);
     Log::SetSink(old);
-    EXPECT_FALSE(s.HasKey("adjflakjdfadfjs.coin"));
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("moved it aside"), std::string::npos);
-    bool asideExists = false;
-    for (auto& e : fs::directory_iterator(dir)) asideExists |= e.path().string().find(".unreadable-") != std::string::npos;
-    EXPECT_TRUE(asideExists);
+    EXPECT_FALSE(fs::exists(file + ".tmp"));
+    EXPECT_EQ(s.GetInt("adjflakjdfadfjs.coin"), 4);
 }
 
 TEST_F(PrefsTest, FailedWriteKeepsTheOldFileAndTheValuesAndRetries) {

@@ -9,24 +9,10 @@
 #include "player/PlayerController.h"
 #include "state/CarParams.h"
 #include "state/GameParams.h"
+#include "support/ProcessState.h"
 #include "support/TestWorld.h"
 
 namespace rb::test {
-
-inline void ResetRunState() {
-    GameParams::seconds = 100;
-    GameParams::score = 0;
-    GameParams::S = 0;
-    GameParams::isGameOver = false;
-    GameParams::finishStartSound = false;
-    GameParams::controlType = GameParams::TOUCH;
-    GameParams::sound = true;
-    GameParams::playerHasCrash = false;
-    GameParams::supermanHasFly = false;
-    CarParams::MAX_SPEED = 18;
-    CarParams::speed = 0;
-    CarParams::ENEMY_SPEED = 0;
-}
 
 // Seconds of game time to a fraction of a frame.
 constexpr double kFrame = 1.0 / 60.0;
@@ -45,7 +31,7 @@ protected:
     platform::NodeTemplate boom;
 
     void SetUp() override {
-        ResetRunState();
+        ResetProcessState();
         w.time().setTimeScale(1);
         car = w.CreateNode("player");
         car->tag = "Player";
@@ -87,7 +73,7 @@ protected:
         pc->petrolText = petrolText;
         pc->boomTemplate = &boom;
     }
-    void TearDown() override { ResetRunState(); }
+    void TearDown() override { ResetProcessState(); }
 
     platform::AudioSource& Sound(int i) { return car->audio[static_cast<size_t>(i)]; }
     double Now() { return w.time().gameTime(); }

@@ -181,7 +181,7 @@ TEST_F(FuelClock, StartCountDownPaintsTheTimeWhiteAndStartsAFreshClock) {
 }
 
 TEST(HeadUpTexts, Formats) {
-    ResetRunState();
+    ResetProcessState();
     struct Case { int score; const char* shown; } cases[] = {{0, "000000"}, {50, "000050"}, {1234567, "1234567"}};
     TestWorld t;
     platform::SceneNode* car = t.world.CreateNode("player");
@@ -214,7 +214,7 @@ TEST(HeadUpTexts, Formats) {
     CarParams::speed = 0.04f;   // 0.89 km/h truncates to 0
     pc->SetSpeedText();
     EXPECT_EQ(speed->text->text, "000 km/h");
-    ResetRunState();
+    ResetProcessState();
 }
 
 }  // namespace

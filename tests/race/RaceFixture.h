@@ -9,24 +9,10 @@
 #include "race/GameController.h"
 #include "state/CarParams.h"
 #include "state/GameParams.h"
+#include "support/ProcessState.h"
 #include "support/TestWorld.h"
 
 namespace rb::test {
-
-inline void ResetRunState() {
-    GameParams::S = 0;
-    GameParams::seconds = 100;
-    GameParams::score = 0;
-    GameParams::isGameOver = false;
-    GameParams::finishStartSound = false;
-    GameParams::sound = true;
-    GameParams::coin = 5;
-    GameParams::supermanHasFly = false;
-    GameParams::playerHasCrash = false;
-    CarParams::MAX_SPEED = 18;
-    CarParams::speed = 0;
-    CarParams::ENEMY_SPEED = 0;
-}
 
 // Hands out the numbers a test lists, in order; a draw the test did not expect fails it.
 struct ScriptedRandom : TrafficRandom {
@@ -62,7 +48,7 @@ protected:
     GameController* gc = nullptr;
 
     void SetUp() override {
-        ResetRunState();
+        ResetProcessState();
         t.world.time().setTimeScale(1);
         ASSERT_TRUE(t.Load(GameParams::GAME_SCENE));
         gc = t.world.FindBehaviour<GameController>();
@@ -74,7 +60,7 @@ protected:
     }
     void TearDown() override {
         t.world.time().setTimeScale(1);
-        ResetRunState();
+        ResetProcessState();
     }
     platform::SceneNode* N(const char* name) { return t.Node(name); }
 };

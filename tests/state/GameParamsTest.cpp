@@ -13,6 +13,7 @@
 #include "platform/services/PrefsStore.h"
 #include "platform/services/Services.h"
 #include "state/GameParams.h"
+#include "support/ProcessState.h"
 
 namespace rb {
 namespace {
@@ -35,13 +36,7 @@ protected:
 
     void SetUp() override {
         platform::Services::prefs = &prefs;
-        GameParams::sound = true;
-        GameParams::bestScore = 0;
-        GameParams::coin = 5;
-        GameParams::controlType = GameParams::TOUCH;
-        GameParams::doRated = false;
-        GameParams::fbList.clear();
-        GameParams::expire_at = DateTime::MinValue();
+        test::ResetProcessState();
         oldSink = platform::Log::SetSink([this](platform::LogLevel, const std::string& m) { log.push_back(m); });
         SetTimeZone("UTC0");
     }

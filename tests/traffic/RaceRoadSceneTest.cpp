@@ -8,6 +8,7 @@
 #include "race/GameController.h"
 #include "state/CarParams.h"
 #include "state/GameParams.h"
+#include "support/ProcessState.h"
 #include "support/TestWorld.h"
 #include "traffic/EnemyController1.h"
 #include "traffic/LaneChangingControllers.h"
@@ -17,30 +18,17 @@
 namespace rb::test {
 namespace {
 
-void FreshRun() {
-    GameParams::seconds = 100;
-    GameParams::score = 0;
-    GameParams::S = 0;
-    GameParams::isGameOver = false;
-    GameParams::finishStartSound = false;
-    GameParams::controlType = GameParams::TOUCH;
-    GameParams::sound = true;
-    GameParams::playerHasCrash = GameParams::supermanHasFly = false;
-    CarParams::MAX_SPEED = 18;
-    CarParams::speed = CarParams::ENEMY_SPEED = 0;
-}
-
 class RaceRoad : public ::testing::Test {
 protected:
     TestWorld t;
     void SetUp() override {
-        FreshRun();
+        ResetProcessState();
         t.world.time().setTimeScale(1);
         ASSERT_TRUE(t.Load(1));
     }
     void TearDown() override {
         t.world.time().setTimeScale(1);
-        FreshRun();
+        ResetProcessState();
     }
 };
 

@@ -13,6 +13,7 @@
 #include "race/GameController.h"
 #include "state/CarParams.h"
 #include "state/GameParams.h"
+#include "support/ProcessState.h"
 #include "support/TestWorld.h"
 #include "traffic/EnemyController1.h"
 
@@ -49,7 +50,7 @@ protected:
     platform::NodeTemplate boom;
 
     void SetUp() override {
-        Reset();
+        ResetProcessState();
         platform::SceneNode* g = w.CreateNode("gameController");
         gc = w.AddBehaviour<GameController>(g);
         for (const char* name : {"one1", "one2", "two1", "two2", "one2two", "four2one"}) {
@@ -71,14 +72,7 @@ protected:
         t.Frame();   // the controller's first frame: the road starts on map one
         Still();
     }
-    void TearDown() override { Reset(); }
-    static void Reset() {
-        GameParams::score = 0;
-        GameParams::sound = true;
-        CarParams::MAX_SPEED = 18;
-        CarParams::speed = 0;
-        CarParams::ENEMY_SPEED = 0;
-    }
+    void TearDown() override { ResetProcessState(); }
     // Nothing scrolls: positions change only by the behaviour under test.
     static void Still() { CarParams::speed = CarParams::ENEMY_SPEED = 0; }
     void UseMap(const char* upperPiece) { gc->maptail = w.FindNodes(upperPiece, false)[0]; }

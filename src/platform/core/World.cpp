@@ -175,11 +175,11 @@ void World::SetSuspended(bool suspended) {
 }
 
 void World::Step(double realDelta) {
-    // 2. Time.
+    // Time: real and game time advance (the backend has already put this frame's input in place).
     time_.Advance(realDelta, suspended_);
-    // 3. Physics.
+    // Physics: trigger shapes that begin to overlap are reported to both nodes.
     if (!suspended_) physics_.Step(*this);
-    // 4. First frames, in creation order.
+    // First frames (Start), in creation order.
     size_t count = behaviours_.size();
     for (size_t i = 0; i < count; ++i) {
         Behaviour* b = behaviours_[i];
@@ -188,17 +188,17 @@ void World::Step(double realDelta) {
             b->Start();
         }
     }
-    // 5. Per-frame steps.
+    // Per-frame steps (Update), in creation order.
     count = behaviours_.size();
     for (size_t i = 0; i < count; ++i) {
         Behaviour* b = behaviours_[i];
         if (b && b->started_ && !b->node_->destroyPending_ && b->node_->activeInHierarchy() && Runs(b)) b->Update();
     }
-    // 6. Routines.
+    // Routines whose wait is over resume, in the order they were started.
     RunRoutines();
-    // 7. Destruction.
+    // Nodes destroyed in this frame, or whose delayed destruction is due, go with their routines.
     DestroyPending();
-    // 8. Scene load.
+    // A scene load asked for in this frame happens last; docs/ARCHITECTURE.md has the whole frame.
     if (pendingScene_ >= 0) {
         int index = pendingScene_;
         pendingScene_ = -1;

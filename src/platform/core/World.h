@@ -1,6 +1,6 @@
 #pragma once
 // World: the running game. Owns the nodes of the loaded scene (and the survivors of earlier
-// scenes), runs the frame in the agreed order and loads scenes.
+// scenes), runs the frame in the order docs/ARCHITECTURE.md gives and loads scenes.
 //
 //   platform::AssetCatalog assets(dir);
 //   platform::World world(assets, registry);

@@ -74,6 +74,15 @@ int CurlHttpClient::Get(const std::string& url, const HttpLimits& limits) {
     Transfer& tr = *t;
     transfers_[id] = std::move(t);
 
+    // A URL from outside with a control character in it is refused whole: libcurl would take it
+    // only up to a NUL, and fetch another address than the one given.
+    for (const char c : url) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            tr.done = true;
+            tr.error = "GET " + url + " failed: the URL contains a control character";
+            return id;
+        }
+    }
     CURL* easy = multi_ ? curl_easy_init() : nullptr;
     if (!easy) {
         tr.done = true;

@@ -163,6 +163,26 @@ TEST_F(CurlHttpClientTest, OnlyHttpAndHttpsAreFetchedEvenAfterARedirect) {
     }
 }
 
+// A URL with a control character is refused before anything is sent: cut at a NUL or a line
+// break, it would fetch another document than the one named.
+TEST_F(CurlHttpClientTest, UrlsWithControlCharactersAreRefused) {
+    server.Reply("/doc", 200, "the document");
+    for (const std::string& tail : {std::string("\0.evil", 6), std::string("\r\nX-Injected: 1"), std::string("\x1b[2J"),
+                                    std::string("\x7f"), std::string("\t")}) {
+        const std::string url = server.Url("/doc") + tail;
+        SCOPED_TRACE(url);
+        const int id = http.Get(url, kLimits);
+        EXPECT_TRUE(http.IsDone(id));
+        EXPECT_NE(http.Error(id).find("control character"), std::string::npos) << http.Error(id);
+        EXPECT_TRUE(http.Body(id).empty());
+        http.Release(id);
+    }
+    // Nothing reached the server, not even a cut-off form of the URL.
+    const int probe = http.Get(server.Url("/doc"), kLimits);
+    ASSERT_TRUE(WaitDone(probe));
+    EXPECT_EQ(server.RequestedPaths(), std::vector<std::string>{"/doc"});
+}
+
 TEST_F(CurlHttpClientTest, NothingListeningIsAnError) {
     // Take a free loopback port and close it again, so nothing answers there.
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -1,10 +1,11 @@
 #pragma once
 // A headless world with the simulated ad network installed the way the driver does it: made
 // before any scene (so it sees the pointer first) and set as both advert services. The advert
-// utilities and the coin total start from their process-start values.
+// utilities, the coins and the rest of the process state start from their process-start values.
 #include "platform/services/sim/SimulatedAdNetwork.h"
 #include "promotion/AdmobUtils.h"
 #include "state/GameParams.h"
+#include "support/ProcessState.h"
 #include "support/TestWorld.h"
 
 namespace rb::test {
@@ -17,9 +18,7 @@ public:
     platform::SimulatedAdNetwork* net = nullptr;
 
     AdsWorld() {
-        AdmobUtils::Reset();
-        GameParams::coin = 5;
-        GameParams::isGameOver = false;
+        ResetProcessState();
         net = platform::SimulatedAdNetwork::Create(world, &config);
         platform::Services::ads = net;
         platform::Services::rewarded = net;

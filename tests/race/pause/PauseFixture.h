@@ -10,6 +10,7 @@
 #include "race/GameController.h"
 #include "state/CarParams.h"
 #include "state/GameParams.h"
+#include "support/ProcessState.h"
 #include "support/TestWorld.h"
 
 namespace rb::test {
@@ -32,19 +33,8 @@ protected:
 
     void SetUp() override {
         // The shared run state lives for the process: start every test from a fresh run.
-        GameParams::S = 0;
-        GameParams::seconds = 100;
-        GameParams::score = 0;
-        GameParams::isGameOver = false;
-        GameParams::finishStartSound = false;
-        GameParams::sound = true;
-        GameParams::bestScore = 0;
-        GameParams::coin = 5;
+        ResetProcessState();
         GameParams::rateShown = true;   // past the rate-us gate unless a test says otherwise
-        GameParams::doRated = false;
-        GameParams::supermanHasFly = false;
-        GameParams::playerHasCrash = false;
-        CarParams::MAX_SPEED = 18;
 
         ASSERT_TRUE(t.Load(1));
         gc = t.world.FindBehaviour<GameController>();
