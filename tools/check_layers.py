@@ -14,6 +14,7 @@ Each problem is printed as FILE:LINE: message. What is checked:
   - no cycle between folders, except among player/, race/ and traffic/ (the race's own call graph).
     The engine core is one library whose folders hold each other's parts (a scene node holds its
     audio sources, sprite and trigger shape), so for cycles it counts as one folder, "platform".
+  - no CMakeLists.txt reaches into another folder with a ../ path or skips a folder with if(EXISTS).
 Known crossings that are being removed are listed in tools/layer_allow.txt.
 """
 import os
@@ -114,6 +115,33 @@ def resolve(rel, target):
     return None
 
 
+CMAKE_UP = re.compile(r"\.\./")
+CMAKE_SKIP = re.compile(r"if\s*\(.*EXISTS[^)]*CMakeLists\.txt", re.IGNORECASE)
+
+
+def cmake_problems():
+    """../ paths and folders skipped by if(EXISTS ...) in the project's CMakeLists.txt files."""
+    problems = []
+    for top in ("CMakeLists.txt", "src", "tests", "bench", "tools", "cmake"):
+        start = os.path.join(ROOT, top)
+        paths = [start] if os.path.isfile(start) else []
+        for dirpath, dirnames, filenames in os.walk(start):
+            dirnames.sort()
+            paths += [os.path.join(dirpath, n) for n in sorted(filenames) if n == "CMakeLists.txt"]
+        for path in paths:
+            rel = os.path.relpath(path, ROOT).replace(os.sep, "/")
+            with open(path, encoding="utf-8", errors="replace") as f:
+                for lineno, text in enumerate(f, 1):
+                    code = text.split("#", 1)[0]
+                    if CMAKE_UP.search(code):
+                        problems.append(f"{rel}:{lineno}: a ../ path reaches into another folder; give that "
+                                        "folder its own CMakeLists.txt or link its target")
+                    if CMAKE_SKIP.search(code):
+                        problems.append(f"{rel}:{lineno}: if(EXISTS ...) skips a folder silently; add it, or "
+                                        "make it an explicit option")
+    return problems
+
+
 def find_cycles(edges):
     """Strongly connected folder groups of more than one folder (Tarjan)."""
     graph = {}
@@ -205,6 +233,8 @@ def main():
                  for (a, b), w in sorted(cycle_edges.items()) if a in members and b in members]
         problems.append("folder cycle between " + ", ".join(group) + ":\n" + "\n".join(lines))
 
+    problems += cmake_problems()
+
     for key in sorted(allowed - used_allow):
         problems.append(f"tools/layer_allow.txt: '{key[0]} {key[1]}' is allowed but no longer happens; remove the line")
 
@@ -217,7 +247,7 @@ def main():
         print(f"check_layers: {len(problems)} problem(s); the layers are described in docs/ARCHITECTURE.md",
               file=sys.stderr)
         return 1
-    print("check_layers: every include of src/ keeps to the layers")
+    print("check_layers: every include of src/ keeps to the layers, every CMakeLists.txt to its folder")
     return 0
 
 

@@ -13,13 +13,15 @@ namespace rb {
 
 void PlayerController::OnTriggerEnter(const platform::Contact& c) {
     // A crash earlier in this same physics step has already turned the shape off: the car is
-    // gone from the road, so a second edge or truck touched at the same instant costs nothing more.
-    if (!ShapeEnabled()) return;
+    // gone from the road, so a second edge or truck, or a bump, at the same instant does nothing
+    // more. A petrol can touched at that instant still pays: it takes itself off the road for it.
+    const bool crashed = !ShapeEnabled();
     const std::string& tag = c.tag;
     platform::SceneNode* other = c.other;
 
     // Crash: a road edge or a truck.
     if (tag == "wall" || tag == "struck_1" || tag == "struck_2") {
+        if (crashed) return;
         GameParams::playerHasCrash = true;
         GameParams::seconds -= 5;
         if (GameParams::seconds < 0) GameParams::seconds = 0;
@@ -43,6 +45,7 @@ void PlayerController::OnTriggerEnter(const platform::Contact& c) {
     }
 
     // Bump: traffic cars and orbs, each only once.
+    if (crashed) return;
     EnemyController1* enemy = other->GetBehaviour<EnemyController1>();
     if (!enemy || enemy->inImpact()) return;
     // s = -1: the car is right of the other node and is pushed right; equal x counts as +1.

@@ -129,12 +129,12 @@ platform::FrameRoutine MyAPIController::RequestData(std::string url) {
         apiData = ApiDataModel::Fallback();
         co_return;
     }
-    // 1. Start the GET; the timer adds scaled frame time, so a paused game never times out.
+    // The GET; its timer adds scaled frame time, so a paused game never times out.
     RequestGuard request(http, http->Get(url, {.maxBodyBytes = DOCUMENT_MAX_BYTES}));
     float timer = 0;
     const float timeOut = REQUEST_TIME_OUT;
-    // 2-3. Every frame the finished check comes first, so a response in the very frame the
-    // timer passes the limit is still accepted.
+    // Every frame the finished check comes first, so a response in the very frame the timer
+    // passes the limit is still accepted.
     while (!http->IsDone(request.id())) {
         if (timer > timeOut) {
             platform::Log::Warning("App-data: " + url + " did not answer within 5 seconds; using the fallback document.");
@@ -145,7 +145,7 @@ platform::FrameRoutine MyAPIController::RequestData(std::string url) {
         timer += world().time().deltaTime();
         co_await platform::NextFrame{};
     }
-    // 4. Finished: a failure or an empty body falls back.
+    // Finished: a failure or an empty body falls back.
     if (std::string error = http->Error(request.id()); !error.empty()) {
         platform::Log::Warning("App-data: " + error + "; using the fallback document.");
         request.Release();
@@ -159,7 +159,7 @@ platform::FrameRoutine MyAPIController::RequestData(std::string url) {
         apiData = ApiDataModel::Fallback();
         co_return;
     }
-    // 5. Read the document; a body that is not a JSON object leaves the current one in place.
+    // Read the document; a body that is not a JSON object leaves the current one in place.
     std::string parseError;
     std::optional<ApiDataModel> document = ApiDataModel::CreateFromJSON(body, &parseError);
     if (!document) {
@@ -168,7 +168,7 @@ platform::FrameRoutine MyAPIController::RequestData(std::string url) {
         co_return;
     }
     apiData = std::move(*document);
-    // 7. The slot images of an enabled promotion, side by side.
+    // The slot images of an enabled promotion, loaded side by side.
     StartSlotLoads();
 }
 
@@ -190,7 +190,7 @@ void MyAPIController::StartSlotLoads() {
 }
 
 platform::FrameRoutine MyAPIController::LoadImageFromUrl(std::string url, std::string adType) {
-    // 1. Exact slot names only.
+    // Exact slot names only.
     const PromotionSlot* slot = FindSlot(adType);
     if (!slot) co_return;
     platform::HttpClient* http = platform::Services::http;
@@ -198,15 +198,15 @@ platform::FrameRoutine MyAPIController::LoadImageFromUrl(std::string url, std::s
         platform::Log::Error("Promotion image for slot " + adType + " not loaded: no HTTP client.");
         co_return;
     }
-    // 2. The slot reads as absent while its load runs.
+    // The slot reads as absent while its load runs.
     this->*slot->texture = nullptr;
-    // 3. A texture of the slot's size; decoding gives it the image's own size.
+    // A texture of the slot's size; decoding gives it the image's own size.
     platform::TextureRef texture = platform::MakeTexture(
         slot->width, slot->height, std::vector<std::uint8_t>(static_cast<std::size_t>(slot->width * slot->height) * 4, 0));
-    // 4-5. No time-out: a download that never ends keeps the slot absent.
+    // No time-out: a download that never ends keeps the slot absent.
     RequestGuard request(http, http->Get(url, {.maxBodyBytes = IMAGE_MAX_BYTES}));
     while (!http->IsDone(request.id())) co_await platform::NextFrame{};
-    // 6. A refused transfer (over the cap, a bad redirect, a failure) counts as a failed decode.
+    // A refused transfer (over the cap, a bad redirect, a failure) counts as a failed decode.
     std::string error = http->Error(request.id());
     platform::ImageDecoderService* images = platform::Services::images;
     if (error.empty() && !images) error = "no image decoder in this build";
@@ -216,7 +216,7 @@ platform::FrameRoutine MyAPIController::LoadImageFromUrl(std::string url, std::s
         platform::Log::Error("Promotion image for slot " + adType + " from " + url + " not loaded: " + error);
         co_return;
     }
-    // 7-8.
+    // Decoded: the slot is loaded and shows the new texture.
     this->*slot->loaded = true;
     this->*slot->texture = texture;
     request.Release();

@@ -101,7 +101,8 @@ public:
     static void DestroyPromotionInterstitial();
 
 private:
-    // Step 7 of a fetch: starts the image load of every filled slot of an enabled promotion.
+    // After a fetch has read its document: starts the image load of every filled slot of an
+    // enabled promotion.
     void StartSlotLoads();
 
     // The template, copied from the scene that created the service, so that the house-ad can

@@ -34,7 +34,7 @@ void PromotionInterstitialController::Start() {
 void PromotionInterstitialController::SetTexture(const platform::TextureRef& tex) {
     platform::SceneNode* ad = interAd.get();
     if (!ad || !tex) return;
-    // 1. The slot sprite on the picture; its touch area follows the picture's size.
+    // The slot sprite on the picture; its touch area follows the picture's size.
     platform::SpriteRef sprite = MakeSlotSprite("promotionInterstitial", tex);
     if (!ad->sprite) ad->sprite.emplace();
     ad->sprite->sprite = sprite;
@@ -43,13 +43,13 @@ void PromotionInterstitialController::SetTexture(const platform::TextureRef& tex
         ad->shape->size = {sprite->width(), sprite->height()};
         ad->shape->offset = {0, 0};
     }
-    // 2-3. The view and the picture in world units.
+    // The view and the picture in world units.
     const platform::Camera& camera = world().camera();
     const float worldHeight = camera.halfHeight * 2;
     const float worldWidth = worldHeight * static_cast<float>(camera.screenWidth) / static_cast<float>(camera.screenHeight);
     const float spriteWidth = sprite->width();
     const float spriteHeight = sprite->height();
-    // 4. Fit by height on a screen wider than 3 by 5, else by width.
+    // Fit by height on a screen wider than 3 by 5, else by width.
     float scale = 0;
     float shownWidth = 0;
     if (worldHeight / worldWidth < kFitByWidthRatio) {
@@ -59,23 +59,23 @@ void PromotionInterstitialController::SetTexture(const platform::TextureRef& tex
         scale = kScreenShare * worldWidth / spriteWidth;
         shownWidth = kScreenShare * worldWidth;
     }
-    // 5.
+    // The picture takes that scale on both axes.
     ad->localScale = {scale, scale, 1};
-    // 6. The picture's left edge on the right screen edge, same y and depth.
+    // The picture waits just off the right screen edge (its left edge on it), same y and depth.
     platform::Vec3 p = ad->worldPosition();
     p.x = worldWidth / 2 + shownWidth / 2;
     ad->SetWorldPosition(p);
-    // 7.
+    // Then it slides in.
     StartRoutine(InterAdsShowAnim(SHOW_ANIM_SECONDS));
 }
 
 platform::FrameRoutine PromotionInterstitialController::InterAdsShowAnim(float overTime) {
     platform::SceneNode* ad = interAd.get();
     if (!ad) co_return;
-    // 1. From where the picture is to the camera's centre line, in scaled time.
+    // From where the picture is to the camera's centre line, in scaled time.
     const float originX = ad->worldPosition().x;
     const double start = world().time().gameTime();
-    // 2.
+    // Each frame the picture moves on by the time gone; the node may go at any frame.
     while (world().time().gameTime() - start < overTime) {
         ad = interAd.get();
         if (!ad) co_return;
@@ -85,7 +85,7 @@ platform::FrameRoutine PromotionInterstitialController::InterAdsShowAnim(float o
         ad->SetWorldPosition(p);
         co_await platform::NextFrame{};
     }
-    // 3.
+    // The slide ends exactly on the centre line.
     if ((ad = interAd.get())) {
         platform::Vec3 p = ad->worldPosition();
         p.x = 0;

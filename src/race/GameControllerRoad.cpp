@@ -13,6 +13,14 @@ using namespace ui;
 
 namespace {
 
+// Sends a road piece to a new place in one go: its edges are put there, not driven there.
+void PlaceRoadPiece(const platform::NodeRef& n, float y) {
+    platform::SceneNode* p = n.get();
+    if (!p) return;
+    p->localPosition.y = y;
+    p->MarkJump();
+}
+
 // Warning colour of the head-up time text while the fuel clock shows 1 to 9.
 constexpr platform::Color kLowPetrolColor{0, 1, 213.0f / 255.0f, 1};
 
@@ -61,7 +69,7 @@ void GameController::MapUpdate() {
 
     if (auto* n = next.get()) {
         n->SetActive(true);
-        SetLocalY(n, LocalY(maptail) + GameParams::Y_DISTANCE);
+        PlaceRoadPiece(next, LocalY(maptail) + GameParams::Y_DISTANCE);
         SetActive(maphead, false);
         maphead = maptail;
         maptail = next;
@@ -69,7 +77,7 @@ void GameController::MapUpdate() {
     }
 
     // Both pieces belong to the same map: the lower one goes on top.
-    SetLocalY(maphead, LocalY(maptail) + GameParams::Y_DISTANCE);
+    PlaceRoadPiece(maphead, LocalY(maptail) + GameParams::Y_DISTANCE);
     SwapHeadTail();
 }
 
@@ -79,7 +87,7 @@ void MoveThrough(platform::NodeRef& maphead, platform::NodeRef& maptail, const p
     platform::SceneNode* t = transition.get();
     if (!t) return;
     t->SetActive(true);
-    SetLocalY(t, LocalY(maptail) + GameParams::Y_DISTANCE);
+    PlaceRoadPiece(transition, LocalY(maptail) + GameParams::Y_DISTANCE);
     SetActive(maphead, false);
     maphead = maptail;
     maptail = transition;

@@ -86,6 +86,21 @@ TEST_F(Contacts, AWallAndATruckAtOnceAreOneCrash) {
     EXPECT_EQ(CarParams::speed, CarParams::MAX_SPEED);
 }
 
+TEST_F(Contacts, ACanTouchedInTheCrashStepStillPaysButABumpThenDoesNothing) {
+    Drive();
+    GameParams::seconds = 50;
+    w.Destroy(Put("wall", "wall"), 0.5f);
+    PutBehaviour<PetrolController>("petrolCan", "petrol", 0.1f);
+    PutBehaviour<EnemyController1>("carNormalA", "enemy_normal", -0.1f);
+    t.Frame();
+    EXPECT_EQ(GameParams::seconds, 52) << "5 off for the crash, 7 on for the can";
+    EXPECT_EQ(GameParams::score, 1000);
+    EXPECT_EQ(Count("petrolCan"), 0);
+    EXPECT_EQ(Count("boom"), 1);
+    EXPECT_EQ(CarParams::speed, 0) << "a bump in the crash's step starts no skid on the wrecked car";
+    EXPECT_FALSE(pc->isImpact);
+}
+
 TEST_F(Contacts, PetrolAddsSevenUnitsAThousandPointsAndShowsTheNotice) {
     Drive();
     GameParams::seconds = 98;

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "home/HomeController.h"
 #include "player/PlayerController.h"
+#include "promotion/MyAPIController.h"
 #include "race/GameController.h"
 #include "support/TestWorld.h"
 
@@ -261,6 +263,28 @@ TEST_F(SceneContent, ButtonsHaveTouchShapes) {
              {"ratingCloseBt", gc->ratingCloseBt}, {"rewardVideoBt", gc->rewardVideoBt},
              {"rewardFbInviteBt", gc->rewardFbInviteBt}, {"rewardCloseBt", gc->rewardCloseBt}})
         expectShape("race", field, ref);
+}
+
+// A button's shape answers presses and touches nothing, so a layer shown over the road cannot take
+// a can off it; the road's own shapes (all tagged) take part in contacts.
+TEST_F(SceneContent, InterfaceShapesAnswerPressesOnly) {
+    auto check = [](const std::string& where, const std::optional<platform::TriggerShape>& shape, const std::string& tag) {
+        if (!shape) return;
+        EXPECT_EQ(shape->queryOnly, tag.empty())
+            << where << (tag.empty() ? ": an interface shape that takes part in contacts" : ": a road shape that touches nothing");
+    };
+    for (int scene : {0, 1}) {
+        ASSERT_TRUE(t.Load(scene));
+        for (auto& n : t.world.nodes()) check(n->path(), n->shape, n->tag);
+        std::vector<const platform::NodeTemplate*> templates;
+        if (auto* api = t.world.FindBehaviour<MyAPIController>())
+            if (auto* tmpl = api->promotionTemplate.get()) templates.push_back(tmpl);
+        if (auto* gc = t.world.FindBehaviour<GameController>())
+            for (auto& e : gc->enemys)
+                if (auto* tmpl = e.get()) templates.push_back(tmpl);
+        for (const platform::NodeTemplate* tmpl : templates)
+            ForEachDesc(tmpl->root, [&](const NodeDesc& d, const std::string& path) { check("template " + path, d.shape, d.tag); });
+    }
 }
 
 // On every tile of every piece, walls on both sides at the drawn kerbs, far enough out that a car

@@ -54,6 +54,10 @@ CASES = [
      "# on its way out\nsrc/race/Pause.cpp src/home/Home.h\n", None),
     ("an allowed crossing that no longer happens", {}, "src/race/Pause.cpp src/home/Home.h\n",
      "'src/race/Pause.cpp src/home/Home.h' is allowed but no longer happens"),
+    ("a CMake list that reaches up", {"src/race/CMakeLists.txt": "add_library(r A.cpp)  # ok\n  ../home/B.cpp\n"}, "",
+     "src/race/CMakeLists.txt:2: a ../ path reaches into another folder"),
+    ("a CMake list that skips a folder", {"tests/CMakeLists.txt": "if(EXISTS ${D}/ui/CMakeLists.txt)\n"}, "",
+     "tests/CMakeLists.txt:1: if(EXISTS ...) skips a folder silently"),
 ]
 
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/World.h"
 
 namespace platform {
 
@@ -60,6 +61,8 @@ void SceneNode::SetWorldPosition(const Vec3& p) {
     Vec2 s = parent_->worldScale();
     localPosition = {s.x != 0 ? d.x / s.x : 0, s.y != 0 ? d.y / s.y : 0, d.z};
 }
+
+void SceneNode::MarkJump() { jumpStep_ = world_->physics().stepCount(); }
 
 void SceneNode::Translate(const Vec3& v) {
     Vec3 worldDelta = Rotate(v, worldRotation());

@@ -69,6 +69,12 @@ public:
     Vec3 TransformPoint(const Vec3& local) const;
     // Moves the node by v along its own axes (world units).
     void Translate(const Vec3& v);
+    // The node was put somewhere rather than moved there (a road piece sent back to the top): the
+    // next physics step tests its shape and its children's at their new place only, not along the
+    // way from where they were.
+    void MarkJump();
+    // The physics step count when MarkJump was last called.
+    uint64_t jumpStep() const { return jumpStep_; }
 
     // The first behaviour of type T on this node, or nullptr.
     template <class T>
@@ -95,6 +101,7 @@ private:
     bool destroyPending_ = false;
     bool persistent_ = false;
     bool runsWhileSuspended_ = false;
+    uint64_t jumpStep_ = ~uint64_t{0};
     SceneNode* parent_ = nullptr;
     std::vector<SceneNode*> children_;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;

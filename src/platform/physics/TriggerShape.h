@@ -10,6 +10,8 @@ struct TriggerShape {
     float radius = 0.5f;  // circle
     Vec2 offset{0, 0};
     bool enabled = true;
+    // Answers point queries only and never takes part in contacts (interface buttons).
+    bool queryOnly = false;
 };
 
 }  // namespace platform

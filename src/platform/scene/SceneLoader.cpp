@@ -152,7 +152,7 @@ NodeDesc ParseNode(const Ctx& c, const json& v, const std::string& parentPath) {
     if (v.contains("shape")) {
         const json& s = v["shape"];
         if (!s.is_object()) Fail(c, where, "'shape' must be an object");
-        CheckKeys(c, where + " shape", s, {"box", "circle", "offset", "enabled"});
+        CheckKeys(c, where + " shape", s, {"box", "circle", "offset", "enabled", "queryOnly"});
         TriggerShape ts;
         if (s.contains("box")) {
             Vec3 b = Vec(c, where, s, "box", {1, 1, 0});
@@ -167,6 +167,7 @@ NodeDesc ParseNode(const Ctx& c, const json& v, const std::string& parentPath) {
         Vec3 o = Vec(c, where, s, "offset", {0, 0, 0});
         ts.offset = {o.x, o.y};
         ts.enabled = Bool(c, where, s, "enabled", true);
+        ts.queryOnly = Bool(c, where, s, "queryOnly", false);
         d.shape = ts;
     }
     if (v.contains("behaviours")) {

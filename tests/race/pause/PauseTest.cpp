@@ -35,6 +35,28 @@ TEST_F(PauseFixture, BackWhileDrivingPausesAndBackWhilePausedChangesNothing) {
     EXPECT_EQ(t.world.activeSceneIndex(), 1);
 }
 
+// The layer's buttons answer presses only: a petrol can lying under one stays on the road.
+TEST_F(PauseFixture, PetrolCansUnderTheShownButtonsStayOnTheRoad) {
+    ASSERT_GE(gc->enemys.size(), 10u);
+    const platform::NodeTemplate* can = gc->enemys[8].get();
+    ASSERT_NE(can, nullptr);
+    for (bool over : {false, true}) {
+        SCOPED_TRACE(over ? "game over" : "paused");
+        if (over) gc->GameOver();
+        else Back();
+        std::vector<platform::NodeRef> cans;
+        for (const char* bt : {"continueBt", "saveMeBt", "againBt", "exitBt", "addCoinBt"})
+            if (Active(bt)) cans.push_back(t.world.Instantiate(*can, t.Node(bt)->worldPosition()));
+        ASSERT_GE(cans.size(), 3u);
+        t.Frames(2);
+        for (auto& c : cans) {
+            EXPECT_NE(c.get(), nullptr) << "a can under a button was taken off the road";
+            if (c) t.world.Destroy(c.get());
+        }
+        if (!over) t.Tap("continueBt");
+    }
+}
+
 TEST_F(PauseFixture, ContinueHidesTheLayerAndRestartsTheSounds) {
     Back();
     car->sent.clear();

@@ -175,6 +175,7 @@ void SimulatedAdNetwork::BuildNodes() {
     auto button = [&](SceneNode* n) {
         TriggerShape s;
         s.size = {0.6f, 0.6f};
+        s.queryOnly = true;
         n->shape = s;
     };
     SceneNode* root = &node();
