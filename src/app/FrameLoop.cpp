@@ -12,10 +12,12 @@
 #include "app/Trace.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/DriverHooks.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/net/CurlHttpClient.h"
 #include "platform/net/ImageDecoder.h"
 #include "platform/services/PrefsStore.h"
+#include "platform/services/ScratchFolder.h"
 #include "platform/services/Services.h"
 #include "platform/services/sim/SimulatedAdNetwork.h"
 #ifdef RB_HAVE_DESKTOP
@@ -82,6 +84,14 @@ bool FrameLoop::SetUp(int* status) {
     platform::Services::config = &config_;
 
     std::string dataDir = opt_.dataDir.empty() ? DefaultDataDir() : opt_.dataDir;
+    if (opt_.dataDir.empty() && opt_.headless) {
+        // Scripts and tests never read or change the player's own saves.
+        scratchData_ = platform::ScratchFolder::Create("roadbrawl-data", &error);
+        if (!scratchData_) return fail(1, error + "; pass --data-dir DIR");
+        dataDir = scratchData_->path();
+        platform::Log::Info("headless run without --data-dir: saves go to the fresh temporary folder " + dataDir +
+                            ", removed at exit");
+    }
 #ifdef RB_HAVE_DESKTOP
     // Windowed runs keep preferences in SDL's per-user folder.
     if (opt_.dataDir.empty() && !opt_.headless)
