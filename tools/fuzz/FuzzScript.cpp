@@ -1,16 +1,17 @@
 // Driver scripts (--script): any bytes read as a script of known commands in time order, or fail
-// with "FILE:LINE: message"; nothing crashes on the way.
+// with "FILE:LINE: message"; nothing crashes on the way. The driver's own script reader and command
+// table with the engine's advert commands; the game's few commands (key, fetch-appdata, house-ad)
+// are stood in for with the same argument words, so the harness builds without the game.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
-#include "app/GameModules.h"
 #include "app/Script.h"
 #include "platform/core/DriverHooks.h"
-#include "platform/scene/BehaviourRegistry.h"
 #include "platform/services/sim/SimulatedAdNetwork.h"
 
 namespace {
@@ -23,11 +24,13 @@ void Require(bool ok, const char* what) {
 }
 
 const platform::DriverHooks& Hooks() {
-    static platform::BehaviourRegistry registry;
-    static platform::DriverHooks& hooks = [] () -> platform::DriverHooks& {
+    static platform::DriverHooks& hooks = []() -> platform::DriverHooks& {
         platform::DriverHooks& h = platform::DriverHooks::Instance();
-        rb::RegisterGameModules(registry, h);
         platform::SimulatedAdNetwork::RegisterDriverHooks(h);
+        const auto none = [](platform::World&, const std::vector<std::string>&, std::string*) { return true; };
+        h.AddCommand("key", {{"left", "right"}, {"down", "up"}}, none);
+        h.AddCommand("fetch-appdata", 0, none);
+        h.AddCommand("house-ad", 0, none);
         return h;
     }();
     return hooks;
