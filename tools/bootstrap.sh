@@ -14,9 +14,10 @@ packages=(
   build-essential cmake pkg-config git python3
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libopenal-dev
   libcurl4-openssl-dev ca-certificates nlohmann-json3-dev libstb-dev libpng-dev libjpeg-dev
-  librsvg2-bin fonts-dejavu-core optipng zopfli
+  librsvg2-bin fonts-dejavu-core optipng zopfli vorbis-tools fonttools
   libgtest-dev libgmock-dev libbenchmark-dev
   emscripten nodejs chromium python3
+  clang-14 libfuzzer-14-dev
 )
 
 missing=()
@@ -67,10 +68,19 @@ case "$mode" in
       -DRB_WEB_BUILD_DIR="$PWD/build-web"
     cmake --build build-test -j"$jobs"
     web_build
-    cd build-test
-    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
-    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-    ctest --output-on-failure -j"$jobs" --timeout 300 "$@"
+    (
+      cd build-test
+      export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+      export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+      ctest --output-on-failure -j"$jobs" --timeout 300 "$@"
+    )
+    # The whole suite also fuzzes each parser for a few seconds (a fixed seed, so a run repeats;
+    # unoptimised, to build quickly) and plays two minutes of random input. Long runs are for
+    # people: tools/fuzz.sh 600, tools/soak.sh SEED 3600.
+    if [ "$#" -eq 0 ]; then
+      RB_FUZZ_SEED=1 RB_FUZZ_OPT=-O0 tools/fuzz.sh 3
+      tools/soak.sh 1 120
+    fi
     ;;
   web-build)
     web_build
