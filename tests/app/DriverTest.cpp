@@ -1,50 +1,29 @@
 // The command-line contract: options, script checking and the trace, through the real executable.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/FrameLoop.h"
 #include "app/Script.h"
 #include "platform/core/DriverHooks.h"
-
-namespace fs = std::filesystem;
+#include "support/DriverRun.h"
 
 namespace {
 
-struct Result {
-    int status;
-    std::string err;
-};
+using rb::test::DriverResult;
 
 struct DriverTest : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("rb_driver_test_" + std::to_string(::getpid()));
-    DriverTest() { fs::create_directories(dir); }
-    ~DriverTest() override { fs::remove_all(dir); }
-    std::string Path(const std::string& name) const { return (dir / name).string(); }
-    void Write(const std::string& name, const std::string& text) const { std::ofstream(Path(name)) << text; }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(Path(name));
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    Result Run(const std::string& args) const {
-        std::string cmd = std::string(ROADBRAWL_EXE) + " " + args + " --data-dir " + Path("data") + " 2>" + Path("err.txt") +
-                          " >" + Path("out.txt");
-        int raw = std::system(cmd.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read("err.txt")};
-    }
+    rb::test::DriverRun run{"driver_test"};
+    std::string Path(const std::string& name) const { return run.Path(name); }
+    void Write(const std::string& name, const std::string& text) const { run.Write(name, text); }
+    std::string Read(const std::string& name) const { return run.Read(name); }
+    DriverResult Run(const std::string& args) const { return run.Run(args); }
 };
 
 }  // namespace
 
 TEST_F(DriverTest, HeadlessRunTracesTheHomeSceneAtExit) {
-    Result r = Run("--headless --duration 1 --trace " + Path("t.jsonl"));
+    DriverResult r = Run("--headless --duration 1 --trace " + Path("t.jsonl"));
     ASSERT_EQ(r.status, 0) << r.err;
     std::string trace = Read("t.jsonl");
     EXPECT_NE(trace.find("{\"label\":\"exit\",\"frame\":60,"), std::string::npos) << trace.substr(0, 200);
@@ -68,7 +47,7 @@ TEST_F(DriverTest, SnapshotsComeInScriptOrderAndTheSameSeedRepeatsTheRun) {
 TEST_F(DriverTest, BadOptionsPrintTheUsageAndExitTwo) {
     for (const char* args : {"--bogus", "--headless --window 12", "--headless --duration soon", "--headless --seed -1",
                              "--headless --script"}) {
-        Result r = Run(args);
+        DriverResult r = Run(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_FALSE(r.err.empty()) << args;
     }
@@ -89,7 +68,7 @@ TEST_F(DriverTest, BadScriptsExitTwoNamingFileAndLine) {
     };
     for (const Case& c : cases) {
         Write("s.txt", c.script);
-        Result r = Run("--headless --script " + Path("s.txt"));
+        DriverResult r = Run("--headless --script " + Path("s.txt"));
         EXPECT_EQ(r.status, 2) << c.script;
         EXPECT_NE(r.err.find(c.mustSay), std::string::npos) << "got: " << r.err;
     }
