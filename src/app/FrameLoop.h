@@ -28,6 +28,7 @@ class DriverHooks;
 class FilePrefsStore;
 class HttpClient;
 class ImageDecoderService;
+class ScratchFolder;
 class World;
 }  // namespace platform
 
@@ -63,6 +64,7 @@ private:
     Options opt_;
     platform::AssetCatalog assets_;
     platform::Config config_;
+    std::unique_ptr<platform::ScratchFolder> scratchData_;   // a headless run's saves, gone with the loop
     std::unique_ptr<platform::FilePrefsStore> prefs_;
     platform::BehaviourRegistry registry_;
     platform::DriverHooks& hooks_;

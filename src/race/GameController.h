@@ -112,6 +112,8 @@ public:
     // Pause, game over and save-me.
     void OnBackClick();
     void ShowPauseLayer(bool isPause);
+    // byPlayer false: an automatic pause, which neither shows nor counts a pause advert.
+    void ShowPauseLayer(bool isPause, bool byPlayer);
     void OnContinueClick();
     void OnExitClick();
     void OnAgainClick();
@@ -153,6 +155,8 @@ private:
     // The layer's buttons, one entry each: node, rest position, handler, layer, press shift.
     void DeclareButtons();
     ui::ButtonPanel buttonPanel;
+    // Set at the end of the first frame: until then a focus loss has no run to pause.
+    bool firstFrameDone_ = false;
     // This scene's rate-us dialog: its nodes, the click and the race thank-you lines.
     ui::RateUsDialog RateUs() const;
     void OnRatingStarClick(int n);

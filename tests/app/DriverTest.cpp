@@ -44,6 +44,24 @@ TEST_F(DriverTest, SnapshotsComeInScriptOrderAndTheSameSeedRepeatsTheRun) {
     EXPECT_NE(a.find("\"label\":\"exit\",\"frame\":60,"), std::string::npos);
 }
 
+TEST_F(DriverTest, HeadlessRunWithoutADataFolderLeavesThePlayersSavesAlone) {
+    // The player's own folders and the system's temporary folder, all inside the test's folder.
+    fs::create_directories(dir / "home");
+    fs::create_directories(dir / "tmp");
+    Write("s.txt", "0.5 tap soundBt\n1 quit\n");   // the sound button saves at once
+    std::string cmd = "HOME=" + Path("home") + " XDG_DATA_HOME=" + Path("home/share") + " TMPDIR=" + Path("tmp") + " " +
+                      ROADBRAWL_EXE + " --headless --script " + Path("s.txt") + " --trace " + Path("t.jsonl") + " 2>" +
+                      Path("err.txt");
+    int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << Read("err.txt");
+    EXPECT_NE(Read("t.jsonl").find("\"sound\":false"), std::string::npos) << "the tap turned the sound off";
+    for (auto& e : fs::recursive_directory_iterator(dir / "home")) ADD_FAILURE() << "written: " << e.path();
+    EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "the run's temporary folder is removed at exit";
+    EXPECT_NE(Read("err.txt").find("saves go to the fresh temporary folder " + Path("tmp") + "/roadbrawl-data-"),
+              std::string::npos)
+        << Read("err.txt");
+}
+
 TEST_F(DriverTest, BadOptionsPrintTheUsageAndExitTwo) {
     for (const char* args : {"--bogus", "--headless --window 12", "--headless --duration soon", "--headless --seed -1",
                              "--headless --script"}) {
@@ -130,4 +148,22 @@ TEST_F(DriverTest, OneFrameAtATimeWritesTheTraceOfTheWholeRun) {
     Write("bad.txt", "0 fly\n");
     EXPECT_EQ(rb::app::FrameLoop::Open(o, &status), nullptr);
     EXPECT_EQ(status, 2);
+}
+
+// The offscreen renderer lives in the desktop module, which a headless run loads at its first shot.
+TEST_F(DriverTest, HeadlessShotsComeFromTheDesktopModule) {
+    Write("s.txt", "0.1 shot " + Path("a.png") + "\n0.2 quit\n");
+    Result r = Run("--headless --window 90x160 --script " + Path("s.txt"));
+    if (r.status != 0 && r.err.find("OpenGL ES 2.0 context") != std::string::npos) GTEST_SKIP() << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream png(Path("a.png"), std::ios::binary);
+    char head[24] = {};
+    ASSERT_TRUE(png.read(head, sizeof head)) << "no screenshot written";
+    EXPECT_EQ(std::string(head + 1, 3), "PNG");
+    auto be32 = [&](int at) {
+        return (static_cast<unsigned char>(head[at]) << 24) | (static_cast<unsigned char>(head[at + 1]) << 16) |
+               (static_cast<unsigned char>(head[at + 2]) << 8) | static_cast<unsigned char>(head[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 90);
+    EXPECT_EQ(be32(20), 160);
 }
