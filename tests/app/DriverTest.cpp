@@ -1,12 +1,16 @@
 // The command-line contract: options, script checking and the trace, through the real executable.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/FrameLoop.h"
 #include "app/Script.h"
 #include "platform/core/DriverHooks.h"
 #include "support/DriverRun.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -46,14 +50,14 @@ TEST_F(DriverTest, SnapshotsComeInScriptOrderAndTheSameSeedRepeatsTheRun) {
 
 TEST_F(DriverTest, HeadlessRunWithoutADataFolderLeavesThePlayersSavesAlone) {
     // The player's own folders and the system's temporary folder, all inside the test's folder.
+    const fs::path dir = run.dir();
     fs::create_directories(dir / "home");
     fs::create_directories(dir / "tmp");
     Write("s.txt", "0.5 tap soundBt\n1 quit\n");   // the sound button saves at once
-    std::string cmd = "HOME=" + Path("home") + " XDG_DATA_HOME=" + Path("home/share") + " TMPDIR=" + Path("tmp") + " " +
-                      ROADBRAWL_EXE + " --headless --script " + Path("s.txt") + " --trace " + Path("t.jsonl") + " 2>" +
-                      Path("err.txt");
-    int raw = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << Read("err.txt");
+    DriverResult r = run.Run({"--headless", "--script", Path("s.txt"), "--trace", Path("t.jsonl")},
+                             {"HOME=" + Path("home"), "XDG_DATA_HOME=" + Path("home/share"), "TMPDIR=" + Path("tmp")},
+                             false);
+    ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(Read("t.jsonl").find("\"sound\":false"), std::string::npos) << "the tap turned the sound off";
     for (auto& e : fs::recursive_directory_iterator(dir / "home")) ADD_FAILURE() << "written: " << e.path();
     EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "the run's temporary folder is removed at exit";
@@ -153,7 +157,7 @@ TEST_F(DriverTest, OneFrameAtATimeWritesTheTraceOfTheWholeRun) {
 // The offscreen renderer lives in the desktop module, which a headless run loads at its first shot.
 TEST_F(DriverTest, HeadlessShotsComeFromTheDesktopModule) {
     Write("s.txt", "0.1 shot " + Path("a.png") + "\n0.2 quit\n");
-    Result r = Run("--headless --window 90x160 --script " + Path("s.txt"));
+    DriverResult r = Run("--headless --window 90x160 --script " + Path("s.txt"));
     if (r.status != 0 && r.err.find("OpenGL ES 2.0 context") != std::string::npos) GTEST_SKIP() << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     std::ifstream png(Path("a.png"), std::ios::binary);

@@ -49,7 +49,8 @@ std::string DriverRun::Read(const std::string& name) const {
     return ss.str();
 }
 
-DriverResult DriverRun::Run(const std::vector<std::string>& given) const {
+DriverResult DriverRun::Run(const std::vector<std::string>& given, const std::vector<std::string>& env,
+                            bool dataDir) const {
     std::vector<std::string> args{ROADBRAWL_EXE};
     args.insert(args.end(), given.begin(), given.end());
     std::string traceFile;
@@ -58,7 +59,7 @@ DriverResult DriverRun::Run(const std::vector<std::string>& given) const {
         if (args[i] == "--trace") traceFile = args[i + 1];
         if (args[i] == "--data-dir") hasDataDir = true;
     }
-    if (!hasDataDir) {
+    if (dataDir && !hasDataDir) {
         args.push_back("--data-dir");
         args.push_back(Path("data"));
     }
@@ -67,6 +68,17 @@ DriverResult DriverRun::Run(const std::vector<std::string>& given) const {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> environment = env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& given : env) replaced = replaced || given.rfind(name, 0) == 0;
+        if (!replaced) environment.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
 
     posix_spawn_file_actions_t io;
     posix_spawn_file_actions_init(&io);
@@ -75,7 +87,7 @@ DriverResult DriverRun::Run(const std::vector<std::string>& given) const {
     posix_spawn_file_actions_addopen(&io, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     DriverResult r;
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &io, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, argv[0], &io, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&io);
     if (spawned != 0) {
         r.err = std::string("could not start ") + ROADBRAWL_EXE;

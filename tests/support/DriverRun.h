@@ -49,7 +49,10 @@ public:
     std::string Read(const std::string& name) const;
 
     // Runs the executable with these arguments; reads the trace when one of them is --trace FILE.
-    DriverResult Run(const std::vector<std::string>& args) const;
+    // env adds or replaces environment variables ("NAME=VALUE"); dataDir false leaves --data-dir
+    // off, for runs that test where the saves go by default.
+    DriverResult Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                     bool dataDir = true) const;
     // The same with the arguments split at spaces, for short literal command lines.
     DriverResult Run(const std::string& args) const;
     // Runs a script headless with --seed and a trace (and --config when options give one).
