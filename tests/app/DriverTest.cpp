@@ -78,11 +78,11 @@ TEST_F(DriverTest, BadOptionsPrintTheUsageAndExitTwo) {
     Write("file.txt", "x");
     struct Case { std::string args, mustSay; };
     const Case paths[] = {
-        {"--headless --script " + dir.string(), "--script " + dir.string() + " is a folder; give a script file"},
+        {"--headless --script " + run.dir().string(), "--script " + run.dir().string() + " is a folder; give a script file"},
         {"--headless --data-dir " + Path("file.txt"), "--data-dir " + Path("file.txt") + " is a file; give a folder"},
     };
     for (const Case& c : paths) {
-        Result r = Run(c.args);
+        DriverResult r = Run(c.args);
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_NE(r.err.find(c.mustSay), std::string::npos) << r.err;
     }
@@ -114,7 +114,7 @@ TEST_F(DriverTest, BadScriptsExitTwoNamingFileAndLine) {
 TEST_F(DriverTest, ATraceThatCannotBeWrittenExitsOne) {
     Write("s.txt", "0 snapshot a\n0.5 snapshot b\n1 quit\n");
     for (const std::string& args : {std::string("--headless --duration 1"), "--headless --script " + Path("s.txt")}) {
-        Result r = Run(args + " --trace /dev/full");
+        DriverResult r = Run(args + " --trace /dev/full");
         EXPECT_EQ(r.status, 1) << args;
         EXPECT_NE(r.err.find("cannot write the trace file /dev/full"), std::string::npos) << r.err;
     }

@@ -63,7 +63,12 @@ DriverResult DriverRun::Run(const std::vector<std::string>& given, const std::ve
         args.push_back("--data-dir");
         args.push_back(Path("data"));
     }
-    if (!traceFile.empty()) fs::remove(traceFile);
+    // A trace left by an earlier run in this folder must not pass for this run's.
+    const auto inFolder = [this](const std::string& file) {
+        const std::string d = dir_.string() + "/";
+        return file.compare(0, d.size(), d) == 0;
+    };
+    if (!traceFile.empty() && inFolder(traceFile)) fs::remove(traceFile);
 
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -98,7 +103,8 @@ DriverResult DriverRun::Run(const std::vector<std::string>& given, const std::ve
     }
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.err = Read("err.txt");
-    if (traceFile.empty()) return r;
+    // Only a regular file is read back: a run may be pointed at a device such as /dev/full.
+    if (traceFile.empty() || !fs::is_regular_file(traceFile)) return r;
 
     std::ifstream in(traceFile);
     if (!in) r.traceError = "no trace file " + traceFile;
