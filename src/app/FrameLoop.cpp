@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/AssetLocation.h"
 #include "app/GameModules.h"
 #include "app/ScriptPlayer.h"
 #include "app/Trace.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/DriverHooks.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/net/CurlHttpClient.h"
 #include "platform/net/ImageDecoder.h"
@@ -18,10 +20,6 @@
 #include "platform/services/sim/SimulatedAdNetwork.h"
 #ifdef RB_HAVE_DESKTOP
 #include "platform/backend/sdl/DesktopBackend.h"
-#endif
-
-#ifndef RB_ASSET_DIR
-#define RB_ASSET_DIR "assets"
 #endif
 
 namespace rb::app {
@@ -42,6 +40,11 @@ bool MakeDirs(const std::string& path) {
     return true;
 }
 
+// --assets, else the folder found beside the executable (empty when there is none).
+std::string AssetDirFor(const Options& options, std::string* looked) {
+    return options.assetDir.empty() ? FindAssetDir(looked) : options.assetDir;
+}
+
 std::string DefaultDataDir() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/roadbrawl";
     if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/roadbrawl";
@@ -55,7 +58,7 @@ void Complain(const std::string& message) { std::fprintf(stderr, "roadbrawl: %s\
 
 FrameLoop::FrameLoop(const Options& options)
     : opt_(options),
-      assets_(options.assetDir.empty() ? RB_ASSET_DIR : options.assetDir),
+      assets_(AssetDirFor(options, &assetsLooked_)),
       hooks_(platform::DriverHooks::Instance()) {}
 
 std::unique_ptr<FrameLoop> FrameLoop::Open(const Options& options, int* status) {
@@ -71,6 +74,8 @@ bool FrameLoop::SetUp(int* status) {
         *status = code;
         return false;
     };
+    if (assets_.root().empty())
+        return fail(1, "cannot find the game's assets (looked in " + assetsLooked_ + "); reinstall, or pass --assets DIR");
     {
         std::ifstream probe(assets_.Path("config.json"));
         if (!probe)
@@ -79,13 +84,10 @@ bool FrameLoop::SetUp(int* status) {
     if (!config_.Load(assets_.Path("config.json"), opt_.configFile, &error)) return fail(2, error);
     platform::Services::config = &config_;
 
+    // Saves live where desktop players expect them: $XDG_DATA_HOME/roadbrawl, else ~/.local/share/roadbrawl.
     std::string dataDir = opt_.dataDir.empty() ? DefaultDataDir() : opt_.dataDir;
-#ifdef RB_HAVE_DESKTOP
-    // Windowed runs keep preferences in SDL's per-user folder.
-    if (opt_.dataDir.empty() && !opt_.headless)
-        if (std::string sdlDir = platform::DesktopPreferencesPath(); !sdlDir.empty()) dataDir = sdlDir;
-#endif
     if (!MakeDirs(dataDir)) return fail(1, "cannot create the data folder " + dataDir + "; pass --data-dir DIR");
+    platform::Log::Info("saves: " + dataDir);
     prefs_ = std::make_unique<platform::FilePrefsStore>(dataDir + "/prefs.txt");
     platform::Services::prefs = prefs_.get();
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "platform/backend/al/AlAudioDevice.h"
 #include "platform/backend/gl/GlRenderer.h"
@@ -18,6 +19,7 @@
 #include "platform/backend/sdl/DesktopUrlOpener.h"
 #include "platform/backend/sdl/OffscreenRenderer.h"
 #include "platform/core/Log.h"
+#include "platform/net/ImageDecoder.h"
 #include "platform/core/World.h"
 #include "platform/services/Services.h"
 
@@ -43,6 +45,23 @@ double SecondsSinceProcessStart() {
     if (f.empty() || ticks <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
     double start = std::stod(f) / static_cast<double>(ticks);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - start;
+}
+
+// The game's icon on the window (task bar, window list); a window without one still plays.
+void SetWindowIcon(SDL_Window* window, const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    DecodedImage img;
+    std::string err;
+    if (bytes.empty() || !DecodeImage(bytes, &img, &err)) {
+        Log::Warning("window icon: cannot read " + path + (err.empty() ? "" : ": " + err));
+        return;
+    }
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(img.rgba.data(), img.width, img.height, 32, img.width * 4,
+                                                           SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
 }
 
 class DesktopBackend final : public Backend {
@@ -135,6 +154,7 @@ bool DesktopBackend::Open(const DesktopOptions& options, World& world, std::stri
                  SDL_GetError();
         return false;
     }
+    SetWindowIcon(window_, world.assets().Path("icon.png"));
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         *error = std::string("cannot get an OpenGL ES 2.0 context for the game window: ") + SDL_GetError() +
@@ -296,15 +316,6 @@ void InstallOffscreenShots() {
         }
         return offscreen->Shoot(world, path, error);
     });
-}
-
-std::string DesktopPreferencesPath() {
-    char* p = SDL_GetPrefPath("", "roadbrawl");
-    if (!p) return {};
-    std::string path = p;
-    SDL_free(p);
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
 }
 
 }  // namespace platform

@@ -26,7 +26,4 @@ std::unique_ptr<Backend> CreateDesktopBackend(const DesktopOptions& options, Wor
 // Lets headless runs take `shot FILE`: the first shot starts the offscreen renderer.
 void InstallOffscreenShots();
 
-// SDL's per-user folder for the preferences store (created if needed); empty when SDL has none.
-std::string DesktopPreferencesPath();
-
 }  // namespace platform
