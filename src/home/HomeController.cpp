@@ -85,6 +85,7 @@ void HomeController::Awake() {
 
 void HomeController::Start() {
     world().app().keepScreenOn = true;
+    laidOutFor.Changed(world().camera());
     UpdateUIForAllResolution();
 
     buttonPanel.TakeRestPositions();
@@ -116,6 +117,8 @@ void HomeController::UpdateTotalCoin() { SetText(totalCoinText, std::to_string(G
 void HomeController::Update() {
     platform::World& w = world();
     platform::InputState& in = w.input();
+    // A window that changed shape gets the layout steps again.
+    if (laidOutFor.Changed(w.camera())) UpdateUIForAllResolution();
     if (in.backDown) {
         if (MyAPIController::IsPromotionInterstitialShowing()) MyAPIController::DestroyPromotionInterstitial();
         else if (IsShown(rewardLayer)) SetActiveRewardLayer(false);

@@ -20,6 +20,7 @@
 #include "ui/ButtonPanel.h"
 #include "ui/CoinOffer.h"
 #include "ui/RateUsDialog.h"
+#include "ui/ViewSize.h"
 
 namespace rb {
 
@@ -130,6 +131,7 @@ private:
     // The menu's buttons, one entry each: node, rest position, handler, layer, press shift.
     void DeclareButtons();
     ui::ButtonPanel buttonPanel;
+    ui::ViewSize laidOutFor;   // the view the layout steps last ran for
     // This scene's rate-us dialog: its nodes, the click and the home thank-you lines.
     ui::RateUsDialog RateUs() const;
     void OnRatingStarClick(int n);

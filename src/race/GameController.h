@@ -14,6 +14,7 @@
 #include "ui/ButtonPanel.h"
 #include "ui/CoinOffer.h"
 #include "ui/RateUsDialog.h"
+#include "ui/ViewSize.h"
 
 namespace rb {
 
@@ -45,6 +46,8 @@ public:
     // Progress bar, head-up time text, round banner, bonus flight.
     platform::NodeRef miniPath, miniCar, flagAbove, flagBottom;
     platform::NodeRef timeText;
+    // The head-up strip: its panel spans the view; its read-outs shrink to fit a narrow one.
+    platform::NodeRef hudPanel, hudReadouts;
     platform::TemplateRef passRoundText;
     platform::NodeRef superman, supermanText;
     // Toast notice.
@@ -153,6 +156,8 @@ private:
     // The layer's buttons, one entry each: node, rest position, handler, layer, press shift.
     void DeclareButtons();
     ui::ButtonPanel buttonPanel;
+    ui::ViewSize laidOutFor;   // the view the layout steps last ran for
+    float timeTextRestX = 0, hudReadoutsRestX = 0;   // the read-outs' places in the scene file
     // This scene's rate-us dialog: its nodes, the click and the race thank-you lines.
     ui::RateUsDialog RateUs() const;
     void OnRatingStarClick(int n);

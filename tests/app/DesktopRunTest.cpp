@@ -24,9 +24,11 @@ struct DesktopRunTest : ::testing::Test {
     fs::path dir = fs::temp_directory_path() / ("rb_desktop_test_" + std::to_string(::getpid()));
     DesktopRunTest() { fs::create_directories(dir); }
     ~DesktopRunTest() override { fs::remove_all(dir); }
-    // Runs the game in a window with the given environment prefix; returns the exit status.
+    // Runs the game in a window with the given environment prefix; returns the exit status. Mesa
+    // unloads its driver before the leak checker runs at exit, so what it keeps would show as
+    // leaks from an unknown module: the leak check is off for this child.
     int RunWindowed(const std::string& env, const std::string& args, std::string* err) const {
-        std::string cmd = "env -u XDG_DATA_HOME SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + env + " " +
+        std::string cmd = "env -u XDG_DATA_HOME SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 " + env + " " +
                           ROADBRAWL_EXE + " --duration 0.3 " + args + " 2>" + (dir / "err.txt").string() + " >/dev/null";
         int raw = std::system(cmd.c_str());
         *err = ReadAll(dir / "err.txt");

@@ -236,6 +236,14 @@ bool DesktopBackend::BeginFrame(World& world) {
         }
         input_.Handle(e, in, geometry_);
     }
+    // Without a window manager (a bare X server) a fullscreen switch may come with no size event:
+    // the picture follows the window's real size, checked every frame.
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    if (ww != geometry_.windowWidth || wh != geometry_.windowHeight || dw != geometry_.drawableWidth ||
+        dh != geometry_.drawableHeight)
+        UpdateGeometry(world);
     input_.EndEvents(in);
     int keep = world.app().keepScreenOn ? 1 : 0;
     if (keep != screenKeptOn_) {
