@@ -16,6 +16,7 @@
 #include "platform/net/CurlHttpClient.h"
 #include "platform/net/ImageDecoder.h"
 #include "platform/services/PrefsStore.h"
+#include "platform/services/ScratchFolder.h"
 #include "platform/services/Services.h"
 #include "platform/services/sim/SimulatedAdNetwork.h"
 #ifdef RB_HAVE_DESKTOP
@@ -86,6 +87,14 @@ bool FrameLoop::SetUp(int* status) {
 
     // Saves live where desktop players expect them: $XDG_DATA_HOME/roadbrawl, else ~/.local/share/roadbrawl.
     std::string dataDir = opt_.dataDir.empty() ? DefaultDataDir() : opt_.dataDir;
+    if (opt_.dataDir.empty() && opt_.headless) {
+        // Scripts and tests never read or change the player's own saves.
+        scratchData_ = platform::ScratchFolder::Create("roadbrawl-data", &error);
+        if (!scratchData_) return fail(1, error + "; pass --data-dir DIR");
+        dataDir = scratchData_->path();
+        platform::Log::Info("headless run without --data-dir: saves go to the fresh temporary folder " + dataDir +
+                            ", removed at exit");
+    }
     if (!MakeDirs(dataDir)) return fail(1, "cannot create the data folder " + dataDir + "; pass --data-dir DIR");
     platform::Log::Info("saves: " + dataDir);
     prefs_ = std::make_unique<platform::FilePrefsStore>(dataDir + "/prefs.txt");

@@ -28,6 +28,7 @@ class DriverHooks;
 class FilePrefsStore;
 class HttpClient;
 class ImageDecoderService;
+class ScratchFolder;
 class World;
 }  // namespace platform
 
@@ -64,6 +65,7 @@ private:
     std::string assetsLooked_;   // where the assets were looked for, for the error
     platform::AssetCatalog assets_;
     platform::Config config_;
+    std::unique_ptr<platform::ScratchFolder> scratchData_;   // a headless run's saves, gone with the loop
     std::unique_ptr<platform::FilePrefsStore> prefs_;
     platform::BehaviourRegistry registry_;
     platform::DriverHooks& hooks_;

@@ -125,6 +125,7 @@ void GameController::Start() {
     roundParams = (*roundList)[0];
 
     ui::SetText(ratingThanksText, "Thank you for your rating! We\nwill try to improve the game\nbetter.");
+    firstFrameDone_ = true;
 }
 
 void GameController::Update() {

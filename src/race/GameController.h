@@ -115,6 +115,8 @@ public:
     // Pause, game over and save-me.
     void OnBackClick();
     void ShowPauseLayer(bool isPause);
+    // byPlayer false: an automatic pause, which neither shows nor counts a pause advert.
+    void ShowPauseLayer(bool isPause, bool byPlayer);
     void OnContinueClick();
     void OnExitClick();
     void OnAgainClick();
@@ -158,6 +160,8 @@ private:
     ui::ButtonPanel buttonPanel;
     ui::ViewSize laidOutFor;   // the view the layout steps last ran for
     float timeTextRestX = 0, hudReadoutsRestX = 0;   // the read-outs' places in the scene file
+    // Set at the end of the first frame: until then a focus loss has no run to pause.
+    bool firstFrameDone_ = false;
     // This scene's rate-us dialog: its nodes, the click and the race thank-you lines.
     ui::RateUsDialog RateUs() const;
     void OnRatingStarClick(int n);

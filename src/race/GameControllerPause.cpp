@@ -30,12 +30,13 @@ std::string ZeroPadded(int value, int digits) {
 constexpr float kPauseBgScaleY = 8.0f, kGameOverBgScaleY = 11.5f;
 constexpr float kPauseExitY = -0.56f, kGameOverExitY = -1.5f;
 
-// Pauses the run the way the back key does while driving.
-void PauseDriving(GameController& gc) {
+// Pauses the run the way the back key does while driving. A pause the player did not ask for
+// (focus loss, minimise) shows the same layer but leaves the pause adverts and their count alone.
+void PauseDriving(GameController& gc, bool byPlayer) {
     gc.world().time().setTimeScale(0);
     Send(gc.player, "StopStartSound");
     Send(gc.player, "StopEngineSound");
-    gc.ShowPauseLayer(true);
+    gc.ShowPauseLayer(true, byPlayer);
 }
 
 // Driving: no dialog, no offer, no layer, and the run not over.
@@ -55,18 +56,21 @@ void GameController::OnBackClick() {
     } else if (IsShown(pauseLayer)) {
         // Paused: the back key does not resume.
     } else {
-        PauseDriving(*this);
+        PauseDriving(*this, true);
     }
 }
 
 void GameController::OnApplicationPause(bool paused) {
-    // Losing focus while driving pauses exactly as the back key would; nothing else changes.
-    if (paused && Driving(*this)) PauseDriving(*this);
+    // Losing focus while driving pauses as the back key would, without the pause advert. Before the
+    // race's first frame there is no run to pause yet, so the race never opens paused.
+    if (paused && firstFrameDone_ && Driving(*this)) PauseDriving(*this, false);
 }
 
-void GameController::ShowPauseLayer(bool isPause) {
-    if (isPause) AdmobUtils::showInterstitialByPlayCount();
-    else AdmobUtils::showInterstitial();
+void GameController::ShowPauseLayer(bool isPause) { ShowPauseLayer(isPause, true); }
+
+void GameController::ShowPauseLayer(bool isPause, bool byPlayer) {
+    if (!isPause) AdmobUtils::showInterstitial();
+    else if (byPlayer) AdmobUtils::showInterstitialByPlayCount();
 
     SetActive(continueBt, isPause);
     SetActive(pauseText, isPause);

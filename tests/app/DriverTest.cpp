@@ -65,6 +65,24 @@ TEST_F(DriverTest, SnapshotsComeInScriptOrderAndTheSameSeedRepeatsTheRun) {
     EXPECT_NE(a.find("\"label\":\"exit\",\"frame\":60,"), std::string::npos);
 }
 
+TEST_F(DriverTest, HeadlessRunWithoutADataFolderLeavesThePlayersSavesAlone) {
+    // The player's own folders and the system's temporary folder, all inside the test's folder.
+    fs::create_directories(dir / "home");
+    fs::create_directories(dir / "tmp");
+    Write("s.txt", "0.5 tap soundBt\n1 quit\n");   // the sound button saves at once
+    std::string cmd = "HOME=" + Path("home") + " XDG_DATA_HOME=" + Path("home/share") + " TMPDIR=" + Path("tmp") + " " +
+                      ROADBRAWL_EXE + " --headless --script " + Path("s.txt") + " --trace " + Path("t.jsonl") + " 2>" +
+                      Path("err.txt");
+    int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << Read("err.txt");
+    EXPECT_NE(Read("t.jsonl").find("\"sound\":false"), std::string::npos) << "the tap turned the sound off";
+    for (auto& e : fs::recursive_directory_iterator(dir / "home")) ADD_FAILURE() << "written: " << e.path();
+    EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "the run's temporary folder is removed at exit";
+    EXPECT_NE(Read("err.txt").find("saves go to the fresh temporary folder " + Path("tmp") + "/roadbrawl-data-"),
+              std::string::npos)
+        << Read("err.txt");
+}
+
 TEST_F(DriverTest, BadOptionsPrintTheUsageAndExitTwo) {
     for (const char* args : {"--bogus", "--headless --window 12", "--headless --duration soon", "--headless --seed -1",
                              "--headless --script"}) {

@@ -57,7 +57,7 @@ const std::vector<std::string> kSceneSprites = {
     "reward_panel", "coin_badge", "overlay_dim", "home_bg", "title", "btn_start", "btn_rate",
     "panel_touch", "panel_tilt", "control_frame", "arrow_left", "arrow_right", "btn_sound_on",
     "btn_sound_off", "hand", "exit_dialog_bg", "btn_yes", "btn_no", "promotion_label", "icon_slot",
-    "ad_banner", "ad_interstitial_bg", "ad_video_bg", "ad_close"};
+    "ad_banner", "ad_interstitial_bg", "ad_video_bg", "ad_video_bar", "ad_close"};
 
 TEST(ArtAssets, EverySpriteTheScenesUseHasAnSvgWithAPixelSize) {
     auto svgs = allSvgs();

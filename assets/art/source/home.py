@@ -194,8 +194,10 @@ def ads():
     s += rrect(70, 150, w - 140, 180, 10, '#000', 'stroke="#3a4158" stroke-width="3"')
     s += f'<circle cx="{w / 2}" cy="240" r="46" fill="#ffffff" opacity="0.15"/>'
     s += f'<path d="M{w / 2 - 16},214 L{w / 2 + 24},240 L{w / 2 - 16},266 Z" fill="#fff" opacity="0.8"/>'
-    s += rrect(70, 345, w - 140, 8, 4, '#3a4158') + rrect(70, 345, (w - 140) * 0.4, 8, 4, '#ffd21e')
-    svg('ad_video_bg', w, h, s, defs, 'full-screen background of the simulated rewarded video (its player spans x -2.4 .. 2.4, y -1.9 .. 1.9)', ppu=48)
+    s += rrect(70, 345, w - 140, 8, 4, '#3a4158')
+    svg('ad_video_bg', w, h, s, defs, 'full-screen background of the simulated rewarded video (its player spans x -2.4 .. 2.4, y -1.9 .. 1.9; its progress track x -2.29 .. 2.29 at y -2.27)', ppu=48)
+    svg('ad_video_bar', w - 140, 8, rrect(0, 0, w - 140, 8, 4, '#ffd21e'), '',
+        "the simulated video's progress, stretched along the background's track as the video plays", ppu=48)
     defs = rad('ac', [(0, '#5a6275'), (1, '#262a36')])
     s = f'<circle cx="57.5" cy="57.5" r="50" fill="url(#ac)" stroke="#ffffff" stroke-width="5"/>' + glyph('close', 57.5, 30)
     svg('ad_close', 115, 115, s, defs, 'close button of the simulated adverts')

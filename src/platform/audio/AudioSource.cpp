@@ -16,6 +16,7 @@ void AudioSource::Play() {
     state_ = State::Playing;
     position_ = 0;
     delay_ = 0;
+    ranOut_ = false;
     ++startSerial_;
 }
 
@@ -28,6 +29,7 @@ void AudioSource::PlayDelayed(float delay) {
     state_ = State::Delayed;
     position_ = 0;
     delay_ = delay;
+    ranOut_ = false;
 }
 
 void AudioSource::Pause() {
@@ -44,6 +46,7 @@ void AudioSource::Stop() {
     state_ = State::Stopped;
     position_ = 0;
     delay_ = 0;
+    ranOut_ = false;
 }
 
 void AudioSource::Advance(float dt) {
@@ -59,7 +62,10 @@ void AudioSource::Advance(float dt) {
     if (state_ != State::Playing) return;
     position_ += dt * pitch_;
     if (clipLength <= 0) {
-        if (!loop) state_ = State::Stopped;
+        if (!loop) {
+            state_ = State::Stopped;
+            ranOut_ = true;
+        }
         return;
     }
     if (position_ >= clipLength) {
@@ -68,6 +74,7 @@ void AudioSource::Advance(float dt) {
         } else {
             state_ = State::Stopped;
             position_ = 0;
+            ranOut_ = true;
         }
     }
 }

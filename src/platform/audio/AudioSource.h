@@ -35,6 +35,10 @@ public:
 
     uint64_t id() const { return id_; }
     uint32_t startSerial() const { return startSerial_; }   // bumped at every start from the beginning
+    // True once the latest start has played to the clip's end by itself (not stopped by a call).
+    // The model runs a frame ahead of what a device has played, so a device lets such a sound
+    // finish, and plays one that started and ended inside one long frame.
+    bool ranOut() const { return ranOut_; }
 
     AudioSource();
 
@@ -44,6 +48,7 @@ private:
     float position_ = 0, delay_ = 0, pitch_ = 1;
     uint64_t id_;
     uint32_t startSerial_ = 0;
+    bool ranOut_ = false;
 };
 
 }  // namespace platform

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/backend/al/AlAudioDevice.h"
 #include "platform/core/World.h"
@@ -26,7 +30,9 @@ protected:
         std::string base = ::testing::TempDir() + "rb_audio_" + std::to_string(::getpid());
         conf_ = base + ".conf";
         wav_ = base + ".wav";
-        std::ofstream(conf_) << "[general]\ndrivers=wave\nsample-type=int16\n[wave]\nfile=" << wav_ << "\n";
+        // Mono at the clips' own rate, undithered: a recorded sample is the clip's sample times the gain.
+        std::ofstream(conf_) << "[general]\ndrivers=wave\nsample-type=int16\nchannels=mono\nfrequency=44100\n"
+                                "dither=false\n[wave]\nfile=" << wav_ << "\n";
         ::setenv("ALSOFT_CONF", conf_.c_str(), 1);
         ::setenv("ALSOFT_DRIVERS", "wave", 1);
         if (!audio_->Open(assets_)) GTEST_SKIP() << "OpenAL Soft's wave backend is not available here";
@@ -62,6 +68,36 @@ protected:
     platform::SceneNode* node_ = nullptr;
     std::string conf_, wav_;
 };
+
+// The 16-bit samples of the first channel of a recorded or clip WAV file, and its channel count.
+std::vector<int16_t> Samples(const std::string& path, int* channels) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    *channels = bytes.size() > 24 ? static_cast<uint8_t>(bytes[22]) : 0;
+    size_t data = bytes.find("data", 12);
+    std::vector<int16_t> out;
+    if (data == std::string::npos || *channels <= 0) return out;
+    for (size_t i = data + 8; i + 1 < bytes.size(); i += 2 * static_cast<size_t>(*channels))
+        out.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
+    return out;
+}
+
+double PeakDb(const std::vector<int16_t>& s, size_t from, size_t count) {
+    int peak = 1;
+    for (size_t i = from; i < s.size() && i < from + count; ++i) peak = std::max(peak, std::abs(static_cast<int>(s[i])));
+    return 20 * std::log10(peak / 32768.0);
+}
+
+// The first and the last sample louder than the quietest step of the mixer's noise floor.
+std::pair<size_t, size_t> Audible(const std::vector<int16_t>& s) {
+    size_t first = s.size(), last = 0;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (std::abs(static_cast<int>(s[i])) > 8) {
+            first = std::min(first, i);
+            last = i;
+        }
+    return {first, last};
+}
 
 }  // namespace
 
@@ -141,4 +177,56 @@ TEST_F(AudioMirror, SamplesReachTheOutput) {
         if (s > 300 || s < -300) ++loud;
     }
     EXPECT_GT(loud, 1000u) << "the engine clip is audible in the mix";
+}
+
+TEST_F(AudioMirror, AOneShotStartedInAFrameIsHeardFromItsBeginningToItsEnd) {
+    // The click's attack is its loudest part: its first 10 ms hold the clip's own peak.
+    int channels = 0;
+    std::vector<int16_t> clip = Samples(std::string(RB_ASSET_DIR) + "/sounds/click.wav", &channels);
+    ASSERT_EQ(channels, 1);
+    const size_t tenMs = 441;
+    const double clipPeak = PeakDb(clip, 0, clip.size());
+    const size_t clipSound = Audible(clip).second - Audible(clip).first;
+
+    struct Case {
+        const char* what;
+        float frame;   // seconds per frame
+        float delay;   // 0: Play, else PlayDelayed
+    };
+    const Case cases[] = {
+        {"started in a 60 fps frame", 1.0f / 60, 0},
+        {"started in a frame longer than the click", 0.1f, 0},
+        {"started after a delay that ends part-way through a frame", 1.0f / 60, 0.035f},
+    };
+    // One recording per case (a failed assertion ends only its own case).
+    auto check = [&](const Case& c) {
+        audio_ = std::make_unique<platform::AlAudioDevice>();   // a fresh recording
+        ASSERT_TRUE(audio_->Open(assets_));
+        source().clip = "click";
+        source().loop = false;
+        std::string error;
+        source().clipLength = assets_.ClipLength("click", &error);
+        ASSERT_GT(source().clipLength, 0) << error;
+        Frame(c.frame);
+        if (c.delay > 0) source().PlayDelayed(c.delay);
+        else source().Play();
+        // Frames as the desktop runs them, in real time, until well after the click.
+        for (float t = 0; t < 0.3f; t += c.frame) {
+            Frame(c.frame);
+            std::this_thread::sleep_for(std::chrono::duration<float>(c.frame));
+        }
+        EXPECT_FALSE(source().isPlaying());
+        audio_.reset();   // closing the device finishes the file
+
+        std::vector<int16_t> rec = Samples(wav_, &channels);
+        ASSERT_EQ(channels, 1) << "the wave writer records in mono, as configured";
+        auto [onset, end] = Audible(rec);
+        ASSERT_LT(onset, rec.size()) << "the click was never heard";
+        EXPECT_NEAR(PeakDb(rec, onset, tenMs), clipPeak, 1.0) << "the first 10 ms as recorded";
+        EXPECT_GE(end - onset + tenMs / 10, clipSound) << "the click plays to its end";
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        check(c);
+    }
 }

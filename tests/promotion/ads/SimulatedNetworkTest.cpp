@@ -2,6 +2,7 @@
 // by key and turns that advert kind off), loads decided when they end, and videos in real time.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "AdsFixture.h"
@@ -88,6 +89,40 @@ TEST(SimulatedNetworkTest, OverridesSetTheVideoLengthAndALoadEndsByTheModeOfThat
     noUnit->LoadAd({});
     t.RunFor(0.6);
     EXPECT_FALSE(noUnit->IsLoaded());
+}
+
+// The video's bar grows along its drawn track as the countdown runs, from the track's left end; the
+// title and the countdown stay clear of the play icon in the middle of the player.
+TEST(SimulatedNetworkTest, TheVideoProgressBarFollowsTheCountdownAndTextsAvoidThePlayIcon) {
+    TestWorld t;
+    std::string err;
+    ASSERT_TRUE(t.config.Merge(R"({"simulatedAds": {"videoSeconds": 4}})", "o.json", &err));
+    auto* net = SimulatedAdNetwork::Create(t.world, &t.config);
+    net->Initialize("1234567", false);
+    net->Show("", [](platform::ShowResult) {});
+    platform::SceneNode* bg = t.Node("ad_video_bg");
+    platform::SceneNode* bar = t.Node("ad_video_progress");
+    ASSERT_TRUE(bg && bar);
+    const float scale = bg->localScale.x, trackLeft = -110.0f / 48 * scale;
+    float lastLength = -1;
+    for (double at : {1.0, 2.0, 3.0}) {
+        SCOPED_TRACE(at);
+        t.RunFor(1.0);
+        float length = bar->localScale.x;
+        EXPECT_NEAR(length, at / 4, 0.05);
+        EXPECT_GT(length, lastLength);
+        lastLength = length;
+        // The bar's left end stays at the track's left end.
+        float left = bar->worldPosition().x - 220.0f / 48 * scale * length / 2;
+        EXPECT_NEAR(left, trackLeft, 1e-3);
+    }
+    const float iconRadius = 46.0f / 48 * scale;
+    for (const char* name : {"ad_video_title", "ad_video_countdown"}) {
+        platform::SceneNode* n = t.Node(name);
+        ASSERT_TRUE(n && n->text) << name;
+        float gap = std::abs(n->worldPosition().y - bg->worldPosition().y) - n->text->size / 2;
+        EXPECT_GT(gap, iconRadius) << name << " sits over the play icon";
+    }
 }
 
 }  // namespace

@@ -47,5 +47,38 @@ TEST(PauseAdverts, PausesCountPlaysGameOverAlwaysAsksAndExitShowsTheBanner) {
     EXPECT_EQ(t.net->bannersCreated(), 1);   // the home scene shows the same banner again
 }
 
+// Focus loss and minimising pause the run, but only the player's own pauses show or count adverts.
+TEST(PauseAdverts, AnAutomaticPauseNeitherShowsNorCountsAnAdvert) {
+    AdsWorld t;
+    t.net->SetInterstitialMode(platform::SimulatedAdNetwork::InterstitialMode::Loads);
+    ASSERT_TRUE(t.Load(1));
+    t.Frame();
+    auto* gc = t.world.FindBehaviour<GameController>();
+    ASSERT_NE(gc, nullptr);
+    AdmobUtils::loadInterstitial();
+    t.RunFor(t.net->interstitialLoadSeconds() + 0.2);
+    ASSERT_TRUE(AdmobUtils::isInterstitialLoaded());
+
+    for (int playCount : {1, 0}) {
+        SCOPED_TRACE(playCount);
+        AdmobUtils::playCount = playCount;
+        t.world.NotifyApplicationPause(true);
+        t.Frame();
+        EXPECT_TRUE(t.Active("pauseLayer"));
+        EXPECT_EQ(t.world.time().timeScale(), 0);
+        EXPECT_EQ(t.net->interstitialsShown(), 0);
+        EXPECT_EQ(AdmobUtils::playCount, playCount);
+        t.world.NotifyApplicationPause(false);
+        gc->OnContinueClick();
+        t.Frame();
+    }
+
+    // The player's own pause still shows the loaded advert.
+    AdmobUtils::playCount = 1;
+    t.world.input().backDown = true;
+    t.Frame();
+    EXPECT_EQ(t.net->interstitialsShown(), 1);
+}
+
 }  // namespace
 }  // namespace rb::test

@@ -294,6 +294,18 @@ TEST_F(PauseFixture, FocusLossPausesOnlyWhileDriving) {
     EXPECT_TRUE(car->sent.empty());
 }
 
+// The window losing focus while the race scene loads must not open the race paused.
+TEST(RaceStart, AFocusLossBeforeTheFirstFrameDoesNotPause) {
+    ResetProcessState();
+    TestWorld t;
+    ASSERT_TRUE(t.Load(1));
+    t.world.NotifyApplicationPause(true);
+    t.Frame();
+    EXPECT_FALSE(t.Node("pauseLayer")->activeSelf());
+    EXPECT_EQ(t.world.time().timeScale(), 1);
+    ResetProcessState();
+}
+
 TEST_F(PauseFixture, BoomPlayerOnlyPlaysTheBoom) {
     gc->BoomPlayer();
     EXPECT_TRUE(Playing(gc->boomSound));

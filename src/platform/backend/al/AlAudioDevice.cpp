@@ -59,8 +59,11 @@ struct AlAudioDevice::Impl {
     void SyncOne(const AudioSource& a, Mirror& m) {
         using S = AudioSource::State;
         S st = a.state();
+        // A start the device has not played yet: a source that is playing, or one whose start ran
+        // out inside the frame it began in (a long frame, a short clip).
+        bool startPending = a.startSerial() != m.serial && (st == S::Playing || (st == S::Stopped && a.ranOut()));
         if (!m.source) {
-            if (st != S::Playing) return;   // nothing to hear yet: no OpenAL source needed
+            if (!startPending) return;   // nothing to hear yet: no OpenAL source needed
             alGetError();
             alGenSources(1, &m.source);
             if (alGetError() != AL_NO_ERROR) {
@@ -77,7 +80,9 @@ struct AlAudioDevice::Impl {
             m.clip = a.clip;
             m.hasBuffer = buf != 0;
             m.bound = true;
-            m.serial = 0;   // a new clip starts afresh
+            // A new clip that is playing starts afresh; a sound that ended before the change stays over.
+            startPending = startPending || st == S::Playing;
+            m.serial = a.startSerial();
         }
         float gain = std::clamp(a.volume, 0.0f, 1.0f);
         if (gain != m.gain) alSourcef(m.source, AL_GAIN, m.gain = gain);
@@ -90,8 +95,22 @@ struct AlAudioDevice::Impl {
 
         ALint alState = AL_INITIAL;
         alGetSourcei(m.source, AL_SOURCE_STATE, &alState);
+        if (startPending) {
+            // Every start plays from the clip's beginning. The engine's position already counts this
+            // frame's time, which the device has not played yet: starting at that offset would cut the
+            // attack of every short sound.
+            alSourceStop(m.source);
+            alSourceRewind(m.source);
+            alSourcePlay(m.source);
+            m.serial = a.startSerial();
+            return;
+        }
         switch (st) {
             case S::Stopped:
+                // A sound that ran out in the engine still has up to a frame left on the device.
+                if (a.ranOut()) break;
+                if (alState == AL_PLAYING || alState == AL_PAUSED) alSourceStop(m.source);
+                break;
             case S::Delayed:
                 if (alState == AL_PLAYING || alState == AL_PAUSED) alSourceStop(m.source);
                 break;
@@ -99,15 +118,7 @@ struct AlAudioDevice::Impl {
                 if (alState == AL_PLAYING) alSourcePause(m.source);
                 break;
             case S::Playing:
-                if (a.startSerial() != m.serial) {
-                    // A start from the beginning (or the end of a delay), maybe part-way through this frame.
-                    alSourceStop(m.source);
-                    alSourceRewind(m.source);
-                    alSourcePlay(m.source);
-                    if (a.position() > 0.001f && (a.clipLength <= 0 || a.position() < a.clipLength))
-                        alSourcef(m.source, AL_SEC_OFFSET, a.position());
-                    m.serial = a.startSerial();
-                } else if (a.pitch() <= 0) {
+                if (a.pitch() <= 0) {
                     if (alState == AL_PLAYING) alSourcePause(m.source);
                 } else if (alState == AL_PAUSED) {
                     alSourcePlay(m.source);   // resumes where it was paused

@@ -204,11 +204,15 @@ void SimulatedAdNetwork::BuildNodes() {
     sprite(video, "ad_video_bg", kScreenOrder);
     video->SetActive(false);
     videoBg_ = video;
+    // Title above the player, countdown below the progress track: neither covers the play icon.
     SceneNode* videoTitle = w.CreateNode("ad_video_title", video);
-    videoTitle->localPosition = {0, 0.6f, 0};
+    videoTitle->localPosition = {0, 2.4f, 0};
     caption(videoTitle, "Simulated video advert", 0.36f, kScreenOrder + 1);
+    SceneNode* progress = w.CreateNode("ad_video_progress", video);
+    sprite(progress, "ad_video_bar", kScreenOrder + 1);
+    progressBar_ = progress;
     SceneNode* countdown = w.CreateNode("ad_video_countdown", video);
-    countdown->localPosition = {0, -0.3f, 0};
+    countdown->localPosition = {0, -2.75f, 0};
     caption(countdown, "", 0.32f, kScreenOrder + 1);
     countdownText_ = countdown;
     SceneNode* skip = w.CreateNode("ad_skip", video);
@@ -243,6 +247,18 @@ void SimulatedAdNetwork::Layout() {
         for (SceneNode* c : n->children())
             if (c == closeBt_.get() || c == skipBt_.get()) c->localPosition = {(hw - 0.5f) / scale, (hh - 0.5f) / scale, 0};
     }
+    PlaceProgressBar();
+}
+
+void SimulatedAdNetwork::PlaceProgressBar() {
+    // The bar is part of the background's picture: it keeps the background's scale and grows from
+    // the left end of the drawn track (x -2.29 .. 2.29, y -2.27 in the background's own units).
+    constexpr float kTrackHalfWidth = 110.0f / 48, kTrackY = -109.0f / 48;
+    SceneNode* bar = progressBar_.get();
+    if (!bar) return;
+    float p = std::clamp(videoProgress_, 0.0f, 1.0f);
+    bar->localScale = {p, 1, 1};
+    bar->localPosition = {-kTrackHalfWidth * (1 - p), kTrackY, 0};
 }
 
 bool SimulatedAdNetwork::Pressed(const NodeRef& button) const {
@@ -381,11 +397,15 @@ FrameRoutine SimulatedAdNetwork::PlayVideoSched(ResultHandler handler, VideoMode
         }
         if (SceneNode* t = countdownText_.get())
             t->text->text = "Reward in " + std::to_string(static_cast<int>(std::ceil(videoSeconds_ - elapsed - kTimeSlack))) + " s";
+        videoProgress_ = videoSeconds_ > 0 ? static_cast<float>(elapsed / videoSeconds_) : 1.0f;
+        PlaceProgressBar();
         if (SceneNode* s = skipBt_.get()) s->SetActive(skippable);
         co_await NextFrame{};
     }
     videoShowing_ = false;
     skipRequested_ = false;
+    videoProgress_ = 0;
+    PlaceProgressBar();
     if (SceneNode* s = skipBt_.get()) s->SetActive(false);
     if (SceneNode* n = videoBg_.get()) n->SetActive(false);
     world().SetSuspended(false);

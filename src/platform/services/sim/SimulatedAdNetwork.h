@@ -108,7 +108,10 @@ private:
     bool skipRequested_ = false;
     int bannersCreated_ = 0, interstitialsShown_ = 0, videosShown_ = 0;
 
-    NodeRef banner_, interstitialBg_, closeBt_, videoBg_, skipBt_, countdownText_;
+    NodeRef banner_, interstitialBg_, closeBt_, videoBg_, skipBt_, countdownText_, progressBar_;
+    // How much of the showing video has played, 0..1: the progress bar's length.
+    float videoProgress_ = 0;
+    void PlaceProgressBar();
 };
 
 }  // namespace platform
