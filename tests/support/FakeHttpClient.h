@@ -61,6 +61,11 @@ public:
         auto it = calls_.find(id);
         if (it != calls_.end()) it->second.released = true;
     }
+    bool AnyInFlight() const override {
+        for (const auto& [id, c] : calls_)
+            if (!c.done && !c.released) return true;
+        return false;
+    }
 
     // Ends request id with a response (status >= 400 also sets an error, as the real client does).
     void Finish(int id, int status, const std::string& body, std::string error = "") {

@@ -177,6 +177,12 @@ const std::vector<std::uint8_t>& CurlHttpClient::Body(int id) const {
     return it == transfers_.end() ? EmptyBody() : it->second->body;
 }
 
+bool CurlHttpClient::AnyInFlight() const {
+    for (const auto& [id, t] : transfers_)
+        if (!t->done) return true;
+    return false;
+}
+
 void CurlHttpClient::Release(int id) {
     auto it = transfers_.find(id);
     if (it == transfers_.end()) return;

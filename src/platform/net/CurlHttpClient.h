@@ -28,6 +28,7 @@ public:
     int Status(int id) const override;
     const std::vector<std::uint8_t>& Body(int id) const override;
     void Release(int id) override;
+    bool AnyInFlight() const override;
 
     // Number of requests not yet released (finished or not).
     std::size_t RequestCount() const { return transfers_.size(); }

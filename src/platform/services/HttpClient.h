@@ -53,6 +53,10 @@ public:
     // Ends the request (stopping the transfer if it still runs) and frees its handle and body.
     virtual void Release(int id) = 0;
 
+    // True while a request has started and not yet finished (released ones do not count). The
+    // headless clock keeps to the wall clock while this holds.
+    virtual bool AnyInFlight() const = 0;
+
     // The body as text (the bytes as they came, no decoding).
     std::string_view BodyText(int id) const {
         const std::vector<std::uint8_t>& body = Body(id);

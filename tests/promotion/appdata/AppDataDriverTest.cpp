@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "AppDataFixture.h"
 #include "platform/services/Json.h"
@@ -106,6 +107,31 @@ TEST(AppDataDriver, FetchesFromTheConfiguredServerAndShowsTheHouseAd) {
     ASSERT_EQ(urls.Size(), 2u);
     EXPECT_EQ(urls.Element(1).Member("url").AsText(), "https://play.google.com/store/apps/details?id=com.example.inter");
     EXPECT_TRUE(urls.Element(1).Member("opened").AsBool());
+}
+
+// While the fetch is in flight the headless clock keeps to the wall clock, so a server that takes
+// a fifth of a second answers well inside the five-second time-out, as it would for a player.
+TEST(AppDataDriver, ASlowServerStillAnswersAHeadlessRun) {
+    test::TestHttpServer server;
+    server.Handle("/motorlane/appdata", [](test::HttpConnection& c) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        c.Send(test::TestHttpServer::Response(200, R"({"redirectCode": 3, "currentVersionCode": 30})"));
+    });
+    const fs::path dir = fs::temp_directory_path() / ("rb_appdata_slow_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "config.json") << R"({"promotionServer": ")" << server.Url("") << R"("})";
+    std::ofstream(dir / "script.txt") << "0.1 fetch-appdata\n6 snapshot fetched\n6.1 quit\n";
+    const std::string cmd = std::string(ROADBRAWL_EXE) + " --headless --config " + (dir / "config.json").string() +
+                            " --script " + (dir / "script.txt").string() + " --trace " + (dir / "trace.jsonl").string() +
+                            " --data-dir " + (dir / "data").string() + " 2>" + (dir / "err.txt").string();
+    const int raw = std::system(cmd.c_str());
+    const std::string trace = ReadFile(dir / "trace.jsonl"), err = ReadFile(dir / "err.txt");
+    fs::remove_all(dir);
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << err;
+    auto fetched = Snapshot(trace, "fetched");
+    ASSERT_TRUE(fetched) << trace.substr(0, 300);
+    EXPECT_EQ(fetched->Member("appdata").Member("redirectCode").AsInt(), 3) << err;
+    EXPECT_EQ(fetched->Member("appdata").Member("currentVersionCode").AsInt(), 30);
 }
 
 }  // namespace

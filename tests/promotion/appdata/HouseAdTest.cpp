@@ -8,6 +8,7 @@
 #include "AppDataFixture.h"
 #include "platform/render/Texture.h"
 #include "promotion/PromotionInterstitialController.h"
+#include "support/DeferredUrlOpener.h"
 #include "support/FakeHttpClient.h"
 
 namespace rb {
@@ -212,6 +213,26 @@ TEST_F(HouseAd, InTheHomeSceneTheBackKeyClosesItAndDoesNothingElse) {
     EXPECT_FALSE(t.Node("exitDialog")->activeSelf());
     t.Frame();
     EXPECT_EQ(Ad(), nullptr);
+}
+
+// The desktop answers a URL from a later frame: the house-ad has closed and its node is gone by
+// then, and the web page still follows a failed deep link.
+TEST_F(HouseAd, TheWebPageFallbackOutlivesTheClosedAd) {
+    Open();
+    test::DeferredUrlOpener urls;
+    platform::Services::urls = &urls;
+    MyAPIController::ShowPromotionInterstitial();
+    t.RunFor(0.5);
+    t.Tap("promotionInterstitial/playNowBt");
+    t.Frames(10);
+    ASSERT_EQ(urls.asked.size(), 1u);
+    EXPECT_EQ(urls.asked[0].url, "market://details?id=com.example.inter");
+    EXPECT_EQ(Ad(), nullptr);
+    t.Frames(30);
+    urls.Answer(0, false);
+    ASSERT_EQ(urls.asked.size(), 2u);
+    EXPECT_EQ(urls.asked[1].url, "https://play.google.com/store/apps/details?id=com.example.inter");
+    platform::Services::urls = &t.urls;
 }
 
 TEST_F(HouseAd, TheEndOfTheSceneRemovesIt) {

@@ -190,6 +190,7 @@ void DesktopBackend::SetAppPaused(World& world, bool paused) {
 }
 
 bool DesktopBackend::BeginFrame(World& world) {
+    urls_.Poll();  // answers to URLs asked for in earlier frames
     InputState& in = world.input();
     input_.BeginFrame(in);
     bool quit = false;

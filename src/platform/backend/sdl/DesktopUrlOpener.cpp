@@ -2,21 +2,47 @@
 
 #include <SDL.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
-#include <chrono>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 extern char** environ;
 
 namespace platform {
+
+namespace {
+
+constexpr std::size_t kMaxAnswer = 4096;  // the answer is one short line; more is not read
+
+}  // namespace
+
+struct DesktopUrlOpener::Query {
+    std::string url;
+    std::string scheme;
+    Done done;
+    pid_t pid = -1;
+    int fd = -1;  // read end of the query's standard output, non-blocking
+    std::string answer;
+    std::chrono::steady_clock::time_point deadline;
+};
+
+DesktopUrlOpener::DesktopUrlOpener(std::string queryProgram) : queryProgram_(std::move(queryProgram)) {}
+
+DesktopUrlOpener::~DesktopUrlOpener() {
+    for (const auto& q : pending_) {
+        kill(q->pid, SIGKILL);
+        while (waitpid(q->pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        close(q->fd);
+    }
+}
 
 std::string DesktopUrlOpener::SchemeOf(const std::string& url) {
     // scheme = ALPHA *( ALPHA / DIGIT / "+" / "-" / "." ) ":"
@@ -31,92 +57,111 @@ std::string DesktopUrlOpener::SchemeOf(const std::string& url) {
     return scheme;
 }
 
-bool DesktopUrlOpener::HandlerFor(const std::string& scheme, std::string* handler, std::string* error) const {
+void DesktopUrlOpener::Open(const std::string& url, Done done) {
+    auto fail = [&done](const std::string& why) {
+        if (done) done(false, why);
+    };
+    const std::string scheme = SchemeOf(url);
+    if (scheme.empty()) return fail("cannot open '" + url + "': it does not start with a scheme such as https:");
+    for (unsigned char c : url)
+        if (c < 0x20 || c == 0x7f) return fail("cannot open a URL with control characters in it");
+
+    auto q = std::make_unique<Query>();
+    q->url = url;
+    q->scheme = scheme;
+    q->done = std::move(done);
+    std::string why;
+    if (!StartQuery(*q, &why)) {
+        if (q->done) q->done(false, "cannot open " + url + ": " + why);
+        return;
+    }
+    pending_.push_back(std::move(q));
+}
+
+// Starts `xdg-mime query default x-scheme-handler/<scheme>` with its output on a pipe.
+bool DesktopUrlOpener::StartQuery(Query& q, std::string* error) const {
     int fds[2];
-    if (pipe(fds) != 0) {
-        if (error) *error = std::string("cannot ask the desktop for a handler: ") + std::strerror(errno);
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        *error = std::string("cannot ask the desktop for a handler: ") + std::strerror(errno);
         return false;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::string mime = "x-scheme-handler/" + scheme;
+    std::string mime = "x-scheme-handler/" + q.scheme;
     std::vector<char*> argv = {const_cast<char*>(queryProgram_.c_str()), const_cast<char*>("query"),
                                const_cast<char*>("default"), mime.data(), nullptr};
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, queryProgram_.c_str(), &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawnp(&q.pid, queryProgram_.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (rc != 0) {
         close(fds[0]);
-        if (error)
-            *error = "cannot ask the desktop which application opens '" + scheme + ":' links: " + queryProgram_ + " " +
-                     (rc == ENOENT ? std::string("is not installed (install xdg-utils)") : std::strerror(rc));
+        *error = "cannot ask the desktop which application opens '" + q.scheme + ":' links: " + queryProgram_ + " " +
+                 (rc == ENOENT ? std::string("is not installed (install xdg-utils)") : std::strerror(rc));
         return false;
     }
-    // The answer is one short line; a query that hangs is given up after two seconds, so the
-    // game's frame loop never waits long on the desktop.
-    std::string out;
-    char buf[256];
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    bool timedOut = false;
-    for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-        pollfd p{fds[0], POLLIN, 0};
-        int ready = left > 0 ? poll(&p, 1, static_cast<int>(left)) : 0;
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) {
-            timedOut = ready == 0;
-            break;
-        }
-        ssize_t n = read(fds[0], buf, sizeof buf);
-        if (n > 0) out.append(buf, static_cast<size_t>(n));
-        else if (n < 0 && errno == EINTR) continue;
-        else break;
-        if (out.size() > 4096) break;
-    }
-    close(fds[0]);
-    if (timedOut) kill(pid, SIGKILL);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (timedOut) {
-        if (error) *error = queryProgram_ + " did not answer which application opens '" + scheme + ":' links";
-        return false;
-    }
-    while (!out.empty() && std::isspace(static_cast<unsigned char>(out.back()))) out.pop_back();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || out.empty()) {
-        if (error) *error = "no application on this desktop opens '" + scheme + ":' links";
-        return false;
-    }
-    if (handler) *handler = out;
+    fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+    q.fd = fds[0];
+    q.deadline = std::chrono::steady_clock::now() + kQueryLimit;
     return true;
 }
 
-bool DesktopUrlOpener::Open(const std::string& url, std::string* error) {
-    std::string scheme = SchemeOf(url);
-    if (scheme.empty()) {
-        if (error) *error = "cannot open '" + url + "': it does not start with a scheme such as https:";
-        return false;
-    }
-    for (unsigned char c : url)
-        if (c < 0x20 || c == 0x7f) {
-            if (error) *error = "cannot open a URL with control characters in it";
-            return false;
+// Takes what the query has written so far without waiting.
+void DesktopUrlOpener::ReadAnswer(Query& q) {
+    char buf[256];
+    for (;;) {
+        const ssize_t n = read(q.fd, buf, sizeof buf);
+        if (n > 0) {
+            if (q.answer.size() < kMaxAnswer) q.answer.append(buf, static_cast<size_t>(n));
+            continue;
         }
-    std::string why;
-    if (!HandlerFor(scheme, nullptr, &why)) {
-        if (error) *error = "cannot open " + url + ": " + why;
-        return false;
+        if (n < 0 && errno == EINTR) continue;
+        return;  // nothing more for now, or the end
     }
-    if (SDL_OpenURL(url.c_str()) != 0) {
-        if (error) *error = "cannot open " + url + ": " + SDL_GetError();
-        return false;
+}
+
+bool DesktopUrlOpener::Settle(Query& q, std::string* error) const {
+    ReadAnswer(q);
+    int status = 0;
+    const pid_t ended = waitpid(q.pid, &status, WNOHANG);
+    if (ended == 0 || (ended < 0 && errno == EINTR)) {
+        if (std::chrono::steady_clock::now() < q.deadline) return false;  // ask again next frame
+        kill(q.pid, SIGKILL);
+        while (waitpid(q.pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        close(q.fd);
+        *error = "cannot open " + q.url + ": " + queryProgram_ + " did not answer which application opens '" +
+                 q.scheme + ":' links";
+        return true;
     }
+    ReadAnswer(q);  // what it wrote just before it ended
+    close(q.fd);
+    std::string& answer = q.answer;
+    while (!answer.empty() && std::isspace(static_cast<unsigned char>(answer.back()))) answer.pop_back();
+    if (ended < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || answer.empty()) {
+        *error = "cannot open " + q.url + ": no application on this desktop opens '" + q.scheme + ":' links";
+        return true;
+    }
+    if (SDL_OpenURL(q.url.c_str()) != 0) *error = "cannot open " + q.url + ": " + SDL_GetError();
     return true;
+}
+
+void DesktopUrlOpener::Poll() {
+    // Answers are handed out after the list is settled: a caller may open another URL from its
+    // callback (the store page after a failed deep link).
+    std::vector<std::pair<Done, std::string>> answered;
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        std::string error;
+        if (!Settle(**it, &error)) {
+            ++it;
+            continue;
+        }
+        answered.emplace_back(std::move((*it)->done), std::move(error));
+        it = pending_.erase(it);
+    }
+    for (auto& [done, error] : answered)
+        if (done) done(error.empty(), error);
 }
 
 }  // namespace platform
