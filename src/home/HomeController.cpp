@@ -59,6 +59,7 @@ void HomeController::Bind(platform::FieldBinder& b) {
     b.Sprite("laterTextSprite", laterTextSprite);
     b.Sprite("starRatedSprite", starRatedSprite);
     b.Sprite("starNoRateSprite", starNoRateSprite);
+    b.Template("focusHighlight", focusHighlight);
     b.Node("rewardLayer", rewardLayer);
     b.Node("rewardVideoBt", rewardVideoBt);
     b.Node("rewardFbInviteBt", rewardFbInviteBt);
@@ -123,6 +124,10 @@ void HomeController::Update() {
         if (MyAPIController::IsPromotionInterstitialShowing()) MyAPIController::DestroyPromotionInterstitial();
         else if (IsShown(rewardLayer)) SetActiveRewardLayer(false);
         else OnBackClick();
+        return;
+    }
+    if (focus.Step(w, buttonPanel, focusHighlight)) {
+        UpdateVideoRewardBt();
         return;
     }
     if (in.pointerDown) {

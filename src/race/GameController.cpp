@@ -53,6 +53,7 @@ void GameController::Bind(platform::FieldBinder& b) {
     b.Node("hudPanel", hudPanel);
     b.Node("hudReadouts", hudReadouts);
     b.Template("passRoundText", passRoundText);
+    b.Template("focusHighlight", focusHighlight);
     b.Node("superman", superman);
     b.Node("supermanText", supermanText);
 

@@ -12,6 +12,7 @@
 #include "platform/scene/FieldBinder.h"
 #include "state/RoundParams.h"
 #include "ui/ButtonPanel.h"
+#include "ui/FocusRing.h"
 #include "ui/CoinOffer.h"
 #include "ui/RateUsDialog.h"
 #include "ui/ViewSize.h"
@@ -158,6 +159,9 @@ private:
     // The layer's buttons, one entry each: node, rest position, handler, layer, press shift.
     void DeclareButtons();
     ui::ButtonPanel buttonPanel;
+    // Keys and gamepad: the focus over the panel's buttons and its highlight's template.
+    ui::FocusRing focus;
+    platform::TemplateRef focusHighlight;
     ui::ViewSize laidOutFor;   // the view the layout steps last ran for
     float timeTextRestX = 0, hudReadoutsRestX = 0;   // the read-outs' places in the scene file
     // Set at the end of the first frame: until then a focus loss has no run to pause.

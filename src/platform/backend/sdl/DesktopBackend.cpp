@@ -103,6 +103,7 @@ DesktopBackend::~DesktopBackend() {
     }
     if (window_) SDL_DestroyWindow(window_);
     input_.CloseAccelerometer();
+    input_.CloseGamepads();
     if (sdlStarted_) SDL_Quit();
 }
 
@@ -131,6 +132,8 @@ bool DesktopBackend::Open(const DesktopOptions& options, World& world, std::stri
     }
     sdlStarted_ = true;
     SDL_InitSubSystem(SDL_INIT_SENSOR);   // phones and tablets; a desktop without sensors is fine
+    // Gamepads: those plugged in now and later arrive as device-added events.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::Info(std::string("gamepads: none (SDL: ") + SDL_GetError() + ")");
 
     int w = options.width > 0 ? options.width : 540, h = options.height > 0 ? options.height : 960;
     SDL_Rect usable;
