@@ -82,7 +82,7 @@ void BM_RaceFrame(benchmark::State& state) {
     state.counters["activeNodes"] = static_cast<double>(race.LiveNodes());
     state.counters["standInCar"] = race.standIn ? 1 : 0;
 }
-BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond);
 
 // Ten minutes of racing at 60 frames per second; the time per iteration is the wall time.
 void BM_RaceTenMinutes(benchmark::State& state) {

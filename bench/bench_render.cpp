@@ -1,19 +1,49 @@
-// One race-like frame drawn offscreen on Mesa's software GL: 300 sprites of the game's own art
-// (road tiles, traffic, pickups, head-up display) and 10 texts, at the 1080x1920 reference screen.
-// Reports the frame time (target: median <= 8 ms) and the draw calls (target: <= 8).
+// The renderer on Mesa's software GL (offscreen, no display), at the 1080x1920 reference screen.
 //
-//   build-desk/bench/bench_render --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+//   BM_RaceFrame1080x1920        a race-like frame: 300 sprites of the game's own art (road tiles,
+//                                traffic, pickups, head-up display) and 10 texts
+//   BM_PeerSdlRenderer1080x1920  the same 300 sprites drawn by SDL's own renderer (GLES2 backend)
+//                                into a target of the same size, in this process: ours / peer is
+//                                read from one run
+//   BM_RawFillFloor1080x1920     full-screen textured quads covering as many blended and as many
+//                                opaque pixels as the race frame does (as the renderer counts
+//                                them): the floor the race frame is measured against
+//   BM_SceneLoadRace             from loading the race scene (coming from the home scene) to its
+//                                first frame drawn, art included
+//   BM_FirstExplosionFrame       the frame in which an explosion first draws
+//
+//   build-rel/bench/bench_render --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
+#include <GLES2/gl2.h>
+#include <SDL.h>
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <random>
 
+#include "app/GameModules.h"
 #include "platform/backend/gl/GlRenderer.h"
 #include "platform/backend/sdl/OffscreenRenderer.h"
+#include "platform/core/DriverHooks.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "platform/render/AssetCatalog.h"
+#include "platform/scene/BehaviourRegistry.h"
+#include "platform/services/Config.h"
+#include "platform/services/PrefsStore.h"
+#include "platform/services/Services.h"
+#include "player/PlayerController.h"
 
 namespace {
+
+constexpr int kW = 1080, kH = 1920;
 
 struct Frame {
     platform::AssetCatalog assets{RB_ASSET_DIR};
@@ -77,34 +107,347 @@ struct Frame {
     }
 };
 
-void RenderFrame(benchmark::State& state, int width, int height) {
+// One offscreen context and the race-like frame, shared by the benchmarks of this program.
+struct Shared {
     platform::OffscreenRenderer off;
     Frame frame;
     std::string error;
-    if (!off.Open(frame.assets.Path(platform::kDefaultFontAsset), &error) || !frame.Build(&error)) {
-        state.SkipWithError(error.c_str());
+    bool ok = false;
+    double blendedPixels = 0, opaquePixels = 0;
+
+    Shared() {
+        platform::Log::SetQuiet(true);
+        ok = off.Open(frame.assets.Path(platform::kDefaultFontAsset), &error) && frame.Build(&error) &&
+             off.renderer().RenderOffscreen(frame.list, kW, kH, 5, &error);
+        if (ok) {
+            blendedPixels = off.renderer().stats().blendedPixels;
+            opaquePixels = off.renderer().stats().opaquePixels;
+        }
+    }
+    static Shared& Get() {
+        static Shared* s = new Shared;   // Mesa's context is not torn down from static destructors
+        return *s;
+    }
+};
+
+void RenderFrame(benchmark::State& state, int width, int height) {
+    Shared& sh = Shared::Get();
+    if (!sh.ok) {
+        state.SkipWithError(sh.error.c_str());
         return;
     }
-    // The first frame uploads the art and bakes the glyphs; it is not what a running game pays.
-    if (!off.renderer().RenderOffscreen(frame.list, width, height, 5, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    for (auto _ : state) off.renderer().RenderOffscreen(frame.list, width, height, 5, &error);
-    const auto& stats = off.renderer().stats();
+    sh.off.MakeCurrent();
+    std::string error;
+    // The first frame at this size is not what a running game pays.
+    sh.off.renderer().RenderOffscreen(sh.frame.list, width, height, 5, &error);
+    for (auto _ : state) sh.off.renderer().RenderOffscreen(sh.frame.list, width, height, 5, &error);
+    const auto& stats = sh.off.renderer().stats();
     state.counters["drawCalls"] = stats.drawCalls;
     state.counters["quads"] = stats.quads;
-    state.counters["atlasPages"] = stats.atlasPages;
-    state.counters["sprites"] = static_cast<double>(frame.sprites.size());
-    state.counters["coverMpx"] = frame.CoverMegapixels(width, height);
+    state.counters["sprites"] = static_cast<double>(sh.frame.sprites.size());
+    state.counters["coverMpx"] = sh.frame.CoverMegapixels(width, height);
+    state.counters["blendedMpx"] = stats.blendedPixels / 1e6;
+    state.counters["opaqueMpx"] = stats.opaquePixels / 1e6;
 }
 
-void BM_RaceFrame1080x1920(benchmark::State& state) { RenderFrame(state, 1080, 1920); }
-void BM_RaceFrame540x960(benchmark::State& state) { RenderFrame(state, 540, 960); }
+void BM_RaceFrame1080x1920(benchmark::State& state) { RenderFrame(state, kW, kH); }
+void BM_RaceFrame540x960(benchmark::State& state) { RenderFrame(state, kW / 2, kH / 2); }
+
+// --- SDL's renderer, same sprites, same target size ------------------------------------------
+
+struct Peer {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* target = nullptr;
+    std::map<const platform::SpriteAsset*, SDL_Texture*> textures;
+    std::string error;
+
+    bool Open(const Frame& frame) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+        window = SDL_CreateWindow("peer", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (!renderer) {
+            error = std::string("SDL's GLES2 renderer: ") + SDL_GetError();
+            return false;
+        }
+        target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, kW, kH);
+        if (!target) {
+            error = std::string("SDL target texture: ") + SDL_GetError();
+            return false;
+        }
+        // Each sprite's own PNG as an SDL texture, as an SDL game would hold it.
+        for (const auto& s : frame.sprites) {
+            if (textures.count(s.get())) continue;
+            std::string path = frame.assets.Path("art/" + s->name + ".png");
+            int w = 0, h = 0, n = 0;
+            unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
+            if (!px) {
+                error = "cannot read " + path;
+                return false;
+            }
+            SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
+            SDL_UpdateTexture(t, nullptr, px, w * 4);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            stbi_image_free(px);
+            textures[s.get()] = t;
+        }
+        return true;
+    }
+
+    void Draw(const Frame& frame) {
+        SDL_SetRenderTarget(renderer, target);
+        SDL_SetRenderDrawColor(renderer, 13, 15, 20, 255);
+        SDL_RenderClear(renderer);
+        const float ppu = kH / 10.0f, halfW = 5.0f * kW / kH;
+        for (const auto& it : frame.list.items) {
+            if (!it.sprite) continue;
+            const platform::SpriteAsset& s = *it.sprite;
+            float w = s.width() * ppu, h = s.height() * ppu;
+            SDL_FRect dst{(it.position.x + halfW) * ppu - s.pivot.x * w, (5.0f - it.position.y) * ppu - (1 - s.pivot.y) * h, w, h};
+            SDL_FPoint centre{s.pivot.x * w, (1 - s.pivot.y) * h};
+            SDL_RenderCopyExF(renderer, textures[&s], nullptr, &dst, -it.rotation, &centre, SDL_FLIP_NONE);
+        }
+        SDL_RenderFlush(renderer);
+        glFinish();
+    }
+};
+
+void BM_PeerSdlRenderer1080x1920(benchmark::State& state) {
+    Shared& sh = Shared::Get();
+    static Peer* peer = nullptr;
+    if (!sh.ok) {
+        state.SkipWithError(sh.error.c_str());
+        return;
+    }
+    if (!peer) {
+        peer = new Peer;
+        if (!peer->Open(sh.frame)) {
+            state.SkipWithError(peer->error.c_str());
+            return;
+        }
+    }
+    peer->Draw(sh.frame);
+    for (auto _ : state) peer->Draw(sh.frame);
+    state.counters["sprites"] = static_cast<double>(sh.frame.sprites.size());
+}
+
+// --- The fill floor: full-screen quads, the race frame's blended and opaque pixel counts ----------
+
+struct FillFloor {
+    GLuint program = 0, tex = 0, fbo = 0, fboTex = 0, vbo = 0;
+    GLsizei blendedVerts = 0, opaqueVerts = 0;
+
+    bool Open(double blendedPixels, double opaquePixels) {
+        const char* vs = "#version 100\nattribute vec2 aPos; attribute vec2 aUv; varying vec2 vUv;\n"
+                         "void main() { gl_Position = vec4(aPos, 0.0, 1.0); vUv = aUv; }\n";
+        const char* fs = "#version 100\nprecision mediump float; uniform sampler2D uTex; uniform vec4 uColor; varying vec2 vUv;\n"
+                         "void main() { gl_FragColor = texture2D(uTex, vUv) * uColor; }\n";
+        auto compile = [](GLenum type, const char* src) {
+            GLuint s = glCreateShader(type);
+            glShaderSource(s, 1, &src, nullptr);
+            glCompileShader(s);
+            return s;
+        };
+        program = glCreateProgram();
+        glAttachShader(program, compile(GL_VERTEX_SHADER, vs));
+        glAttachShader(program, compile(GL_FRAGMENT_SHADER, fs));
+        glBindAttribLocation(program, 0, "aPos");
+        glBindAttribLocation(program, 1, "aUv");
+        glLinkProgram(program);
+        // A texture with texels one to one on screen pixels, as the game's art is.
+        std::vector<uint8_t> px(static_cast<size_t>(kW) * kH * 4);
+        std::mt19937 rng(3);
+        for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i % 4 == 3 ? 200 : rng() & 0xff);
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kW, kH, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        glGenTextures(1, &fboTex);
+        glBindTexture(GL_TEXTURE_2D, fboTex);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kW, kH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fboTex, 0);
+        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        // Whole screens, then the part of one that is left, for each kind of pixel.
+        std::vector<float> v;
+        auto screens = [&](double pixels) {
+            double n = pixels / (static_cast<double>(kW) * kH);
+            GLsizei before = static_cast<GLsizei>(v.size() / 4);
+            for (; n > 0; n -= 1) {
+                float top = -1.0f + 2.0f * static_cast<float>(std::min(1.0, n));
+                float q[] = {-1, -1, 0, 0, 1, -1, 1, 0, 1, top, 1, 1, -1, -1, 0, 0, 1, top, 1, 1, -1, top, 0, 1};
+                v.insert(v.end(), std::begin(q), std::end(q));
+            }
+            return static_cast<GLsizei>(v.size() / 4) - before;
+        };
+        blendedVerts = screens(blendedPixels);
+        opaqueVerts = screens(opaquePixels);
+        glGenBuffers(1, &vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+        return complete && glGetError() == GL_NO_ERROR;
+    }
+
+    void Draw() {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, kW, kH);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glUseProgram(program);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glUniform1i(glGetUniformLocation(program, "uTex"), 0);
+        glUniform4f(glGetUniformLocation(program, "uColor"), 1, 1, 1, 1);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<void*>(8));
+        glDisable(GL_BLEND);
+        glDrawArrays(GL_TRIANGLES, blendedVerts, opaqueVerts);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDrawArrays(GL_TRIANGLES, 0, blendedVerts);
+        glFinish();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+};
+
+void BM_RawFillFloor1080x1920(benchmark::State& state) {
+    Shared& sh = Shared::Get();
+    static FillFloor* floor = nullptr;
+    if (!sh.ok) {
+        state.SkipWithError(sh.error.c_str());
+        return;
+    }
+    sh.off.MakeCurrent();
+    if (!floor) {
+        floor = new FillFloor;
+        if (!floor->Open(sh.blendedPixels, sh.opaquePixels)) {
+            state.SkipWithError("the fill floor's GL set-up failed");
+            return;
+        }
+    }
+    floor->Draw();
+    for (auto _ : state) floor->Draw();
+    state.counters["blendedMpx"] = sh.blendedPixels / 1e6;
+    state.counters["opaqueMpx"] = sh.opaquePixels / 1e6;
+}
+
+// --- The real scenes ------------------------------------------------------------------------------
+
+struct Game {
+    platform::AssetCatalog assets{RB_ASSET_DIR};
+    platform::BehaviourRegistry registry;
+    platform::DriverHooks hooks;
+    platform::MemoryPrefsStore prefs;
+    platform::Config config;
+    std::unique_ptr<platform::World> world;
+    platform::DrawList list;
+
+    Game() {
+        rb::RegisterGameModules(registry, hooks);
+        std::string err;
+        config.Load(assets.Path("config.json"), "", &err);
+        platform::Services::prefs = &prefs;
+        platform::Services::config = &config;
+        world = std::make_unique<platform::World>(assets, registry);
+        world->camera().screenWidth = kW;
+        world->camera().screenHeight = kH;
+        world->SetSceneList({"scenes/home.json", "scenes/race.json"});
+    }
+    // A scene load as the driver's frame loop does it: asked for, done at the end of a step, then
+    // its art prepared before the frame is drawn.
+    bool Load(int scene, platform::GlRenderer& renderer, std::string* error) {
+        world->LoadScene(scene);
+        world->Step(1.0 / 60);
+        if (!world->app().fatalError.empty()) {
+            *error = world->app().fatalError;
+            return false;
+        }
+        renderer.PrepareArt(world->sceneArt());
+        return true;
+    }
+    bool Draw(platform::GlRenderer& renderer, std::string* error) {
+        world->BuildDrawList(list);
+        return renderer.RenderOffscreen(list, kW, kH, world->camera().halfHeight, error);
+    }
+};
+
+void BM_SceneLoadRace(benchmark::State& state) {
+    Shared& sh = Shared::Get();
+    if (!sh.ok) {
+        state.SkipWithError(sh.error.c_str());
+        return;
+    }
+    sh.off.MakeCurrent();
+    Game game;
+    std::string error;
+    double prepareMs = 0;
+    for (auto _ : state) {
+        // From the home scene, whose art is on the GPU and the race's is not.
+        state.PauseTiming();
+        if (!game.Load(0, sh.off.renderer(), &error) || !game.Draw(sh.off.renderer(), &error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        state.ResumeTiming();
+        if (!game.Load(1, sh.off.renderer(), &error) || !game.Draw(sh.off.renderer(), &error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        prepareMs = sh.off.renderer().stats().lastPrepareMs;
+    }
+    state.counters["artMs"] = prepareMs;   // of which decoding and uploading the race's pages
+}
+
+void BM_FirstExplosionFrame(benchmark::State& state) {
+    Shared& sh = Shared::Get();
+    if (!sh.ok) {
+        state.SkipWithError(sh.error.c_str());
+        return;
+    }
+    sh.off.MakeCurrent();
+    Game game;
+    std::string error;
+    for (auto _ : state) {
+        // A fresh race, drawn once, with no explosion yet.
+        state.PauseTiming();
+        bool ok = game.Load(1, sh.off.renderer(), &error);
+        if (ok) {
+            game.world->Step(1.0 / 60);
+            ok = game.Draw(sh.off.renderer(), &error);
+        }
+        auto* car = game.world->FindBehaviour<rb::PlayerController>();
+        const platform::NodeTemplate* boom = car ? car->boomTemplate.get() : nullptr;
+        if (!ok || !boom) {
+            state.SkipWithError(ok ? "the race has no explosion template" : error.c_str());
+            break;
+        }
+        state.ResumeTiming();
+        game.world->Instantiate(*boom, {0, 0, -3});
+        game.world->Step(1.0 / 60);
+        if (!game.Draw(sh.off.renderer(), &error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+}
 
 }  // namespace
 
 BENCHMARK(BM_RaceFrame1080x1920)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeerSdlRenderer1080x1920)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawFillFloor1080x1920)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RaceFrame540x960)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SceneLoadRace)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_FirstExplosionFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 BENCHMARK_MAIN();

@@ -47,6 +47,52 @@ if(EXISTS "${RB_ASSET_SRC_DIR}/art/sprites.json")
   rb_copy_asset("${RB_ASSET_SRC_DIR}/art/sprites.json" "${RB_ASSET_DIR}/art/sprites.json")
 endif()
 
+# --- Atlas pages: the baked sprites packed per scene, with their manifest art/atlas.json -------
+# What ships is art/atlas.json and art/pages/*.png; the loose PNGs stay for tools and tests.
+find_package(nlohmann_json REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(RB_ATLAS_STB REQUIRED IMPORTED_TARGET stb)
+add_library(rb_atlas_layout STATIC "${RB_ROOT_DIR}/tools/atlas/AtlasLayout.cpp")
+target_include_directories(rb_atlas_layout PUBLIC "${RB_ROOT_DIR}/tools/atlas")
+target_link_libraries(rb_atlas_layout PRIVATE PkgConfig::RB_ATLAS_STB)
+target_compile_features(rb_atlas_layout PUBLIC cxx_std_20)
+add_executable(atlasbake "${RB_ROOT_DIR}/tools/atlas/main.cpp")
+target_link_libraries(atlasbake PRIVATE rb_atlas_layout nlohmann_json::nlohmann_json)
+
+# Pages are recompressed losslessly: optipng by default (seconds), zopflipng with
+# RB_ART_MAX_COMPRESSION=ON (minutes; a few percent smaller, for the web download).
+option(RB_ART_MAX_COMPRESSION "Recompress atlas pages with zopflipng (slow, smallest)" OFF)
+if(RB_ART_MAX_COMPRESSION)
+  find_program(RB_PNG_OPTIMIZER zopflipng)
+else()
+  find_program(RB_PNG_OPTIMIZER optipng)
+endif()
+set(RB_ATLAS_OPTIMIZE "")
+if(RB_PNG_OPTIMIZER)
+  set(RB_ATLAS_OPTIMIZE --optimize "${RB_PNG_OPTIMIZER}")
+else()
+  message(STATUS "No PNG optimizer found (apt-get install optipng zopfli): atlas pages are left as written")
+endif()
+
+set(RB_ATLAS_SCENES home.json race.json)   # the scenes by index; their parts are read through "include"
+# Art that code draws in every scene (the simulated ad network's), whatever the scene files name.
+set(RB_ATLAS_SHARED ad_banner ad_close ad_interstitial_bg ad_video_bg)
+string(REPLACE ";" "," RB_ATLAS_SHARED_LIST "${RB_ATLAS_SHARED}")
+file(GLOB RB_SCENE_SOURCES CONFIGURE_DEPENDS "${RB_ASSET_SRC_DIR}/scenes/*.json")
+set(RB_ART_PNGS "")
+foreach(svg IN LISTS RB_ART_SVGS)
+  get_filename_component(name "${svg}" NAME_WE)
+  list(APPEND RB_ART_PNGS "${RB_ASSET_DIR}/art/${name}.png")
+endforeach()
+add_custom_command(
+  OUTPUT "${RB_ASSET_DIR}/art/atlas.json"
+  COMMAND atlasbake ${RB_ATLAS_OPTIMIZE} --shared "${RB_ATLAS_SHARED_LIST}" "${RB_ASSET_DIR}/art" "${RB_ASSET_SRC_DIR}/art/sprites.json"
+          "${RB_ASSET_SRC_DIR}/scenes" ${RB_ATLAS_SCENES} -- ${RB_ART_PNGS}
+  DEPENDS atlasbake ${RB_ART_PNGS} "${RB_ASSET_SRC_DIR}/art/sprites.json" ${RB_SCENE_SOURCES}
+  COMMENT "Packing the art into atlas pages"
+  VERBATIM)
+list(APPEND RB_ASSET_OUTPUTS "${RB_ASSET_DIR}/art/atlas.json")
+
 # --- Sounds: our own generator, run at build time ---------------------------------------------
 add_library(rb_sfxgen_lib STATIC
   "${RB_ROOT_DIR}/tools/sfxgen/Synth.cpp"

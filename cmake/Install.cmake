@@ -3,6 +3,11 @@
 include(GNUInstallDirs)
 
 install(TARGETS roadbrawl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The network and desktop modules are loaded from beside the executable.
+install(TARGETS roadbrawl_net LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET roadbrawl_desktop)
+  install(TARGETS roadbrawl_desktop LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 install(DIRECTORY "${RB_ASSET_DIR}/" DESTINATION ${CMAKE_INSTALL_DATADIR}/roadbrawl)
 install(FILES "${RB_ROOT_DIR}/dist/com.motorlane.roadbrawl.desktop" DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES "${RB_ROOT_DIR}/dist/com.motorlane.roadbrawl.metainfo.xml" DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

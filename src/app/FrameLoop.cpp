@@ -13,14 +13,14 @@
 #include "platform/core/DriverHooks.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/net/CurlHttpClient.h"
-#include "platform/net/ImageDecoder.h"
+#include "app/LazyNetServices.h"
 #include "platform/services/PrefsStore.h"
 #include "platform/services/ScratchFolder.h"
 #include "platform/services/Services.h"
 #include "platform/services/sim/SimulatedAdNetwork.h"
 #ifdef RB_HAVE_DESKTOP
-#include "platform/backend/sdl/DesktopBackend.h"
+#include "app/ModuleLoader.h"
+#include "platform/backend/sdl/DesktopModule.h"
 #endif
 
 namespace rb::app {
@@ -51,6 +51,14 @@ std::string DefaultDataDir() {
     if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/roadbrawl";
     return ".roadbrawl";
 }
+
+#ifdef RB_HAVE_DESKTOP
+// The desktop backend's module, loaded when a window opens or a headless run takes its first shot.
+const platform::DesktopModule* Desktop(std::string* error) {
+    return static_cast<const platform::DesktopModule*>(
+        LoadModule(platform::kDesktopModuleFile, platform::kDesktopModuleEntry, error));
+}
+#endif
 
 // Prints the driver's message for a failure.
 void Complain(const std::string& message) { std::fprintf(stderr, "roadbrawl: %s\n", message.c_str()); }
@@ -103,15 +111,21 @@ bool FrameLoop::SetUp(int* status) {
     RegisterGameModules(registry_, hooks_);
 
 #ifdef RB_HAVE_DESKTOP
-    if (opt_.headless) platform::InstallOffscreenShots();  // `shot FILE` through the offscreen renderer
+    // `shot FILE` through the offscreen renderer, whose module loads at the first shot.
+    if (opt_.headless && ModuleInstalled(platform::kDesktopModuleFile))
+        platform::HeadlessBackend::SetShotFunction([](platform::World& w, const std::string& path, std::string* err) {
+            const platform::DesktopModule* desktop = Desktop(err);
+            return desktop && desktop->shootOffscreen(w, path, err);
+        });
 #endif
     bool canShoot = platform::HeadlessBackend::CanShoot();
 
     // HTTP and image decoding for the app-data service. HTTP is polled once per frame, before the
     // frame's behaviours run.
-    http_ = std::make_unique<platform::CurlHttpClient>();
+    // Both come from the network module, loaded at the first request.
+    http_ = std::make_unique<LazyHttpClient>();
     platform::Services::http = http_.get();
-    images_ = std::make_unique<platform::NativeImageDecoder>();
+    images_ = std::make_unique<LazyImageDecoder>();
     platform::Services::images = images_.get();
 
     world_ = std::make_unique<platform::World>(assets_, registry_);
@@ -133,7 +147,8 @@ bool FrameLoop::SetUp(int* status) {
         platform::DesktopOptions d;
         d.width = opt_.width ? opt_.width : 540;
         d.height = opt_.height ? opt_.height : 960;
-        backend_ = platform::CreateDesktopBackend(d, world, &error);
+        const platform::DesktopModule* desktop = Desktop(&error);
+        if (desktop) backend_ = desktop->createBackend(d, world, &error);
         if (!backend_) return fail(1, error);
         canShoot = true;
 #else

@@ -171,3 +171,21 @@ TEST_F(DriverTest, OneFrameAtATimeWritesTheTraceOfTheWholeRun) {
     EXPECT_EQ(rb::app::FrameLoop::Open(o, &status), nullptr);
     EXPECT_EQ(status, 2);
 }
+
+// The offscreen renderer lives in the desktop module, which a headless run loads at its first shot.
+TEST_F(DriverTest, HeadlessShotsComeFromTheDesktopModule) {
+    Write("s.txt", "0.1 shot " + Path("a.png") + "\n0.2 quit\n");
+    Result r = Run("--headless --window 90x160 --script " + Path("s.txt"));
+    if (r.status != 0 && r.err.find("OpenGL ES 2.0 context") != std::string::npos) GTEST_SKIP() << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream png(Path("a.png"), std::ios::binary);
+    char head[24] = {};
+    ASSERT_TRUE(png.read(head, sizeof head)) << "no screenshot written";
+    EXPECT_EQ(std::string(head + 1, 3), "PNG");
+    auto be32 = [&](int at) {
+        return (static_cast<unsigned char>(head[at]) << 24) | (static_cast<unsigned char>(head[at + 1]) << 16) |
+               (static_cast<unsigned char>(head[at + 2]) << 8) | static_cast<unsigned char>(head[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 90);
+    EXPECT_EQ(be32(20), 160);
+}

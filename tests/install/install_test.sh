@@ -10,7 +10,7 @@ fail() { echo "install test: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$top/first" >/dev/null
 mv "$top/first" "$top/moved"
 p=$top/moved
-for f in bin/roadbrawl share/roadbrawl/config.json share/roadbrawl/scenes/home.json share/roadbrawl/icon.png \
+for f in bin/roadbrawl bin/libroadbrawl_net.so bin/libroadbrawl_desktop.so share/roadbrawl/config.json share/roadbrawl/scenes/home.json share/roadbrawl/icon.png \
          share/applications/com.motorlane.roadbrawl.desktop share/metainfo/com.motorlane.roadbrawl.metainfo.xml \
          share/icons/hicolor/64x64/apps/com.motorlane.roadbrawl.png share/icons/hicolor/128x128/apps/com.motorlane.roadbrawl.png \
          share/icons/hicolor/256x256/apps/com.motorlane.roadbrawl.png share/icons/hicolor/scalable/apps/com.motorlane.roadbrawl.svg \

@@ -311,6 +311,8 @@ void World::DoLoadScene(int index) {
         Log::Error(error);
         return;
     }
+    // Taken before the old scene ends, so pages both scenes use stay loaded.
+    std::vector<TextureRef> art = assets_.SceneArt(sceneFiles_[static_cast<size_t>(index)]);
     // The old scene ends: every node not marked to survive, with its behaviours and routines.
     for (auto& n : nodes_) {
         SceneNode* root = n.get();
@@ -324,6 +326,8 @@ void World::DoLoadScene(int index) {
     if (scene_) retiredScenes_.push_back(std::move(scene_));
     scene_ = std::move(data);
     activeScene_ = index;
+    sceneArt_.textures = std::move(art);
+    ++sceneArt_.version;
 
     std::vector<std::pair<Behaviour*, const BehaviourDesc*>> binds;
     std::vector<SceneNode*> created;
@@ -391,6 +395,7 @@ void World::AdvanceAudio(float realDelta) {
 
 void World::BuildDrawList(DrawList& out) const {
     out.items.clear();
+    out.art = &sceneArt_;
     for (auto& n : nodes_) {
         if (n->destroyPending_ || !n->activeInHierarchy()) continue;
         bool hasSprite = n->sprite && n->sprite->enabled && n->sprite->sprite;

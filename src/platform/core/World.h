@@ -117,6 +117,8 @@ public:
     void AdvanceAudio(float realDelta);
     // Collects what this frame draws.
     void BuildDrawList(DrawList& out) const;
+    // The art of the scene loaded last (its atlas pages), for a renderer to prepare.
+    const SceneArt& sceneArt() const { return sceneArt_; }
 
 private:
     struct RoutineSlot {
@@ -156,6 +158,7 @@ private:
     std::unique_ptr<SceneData> scene_;
     std::vector<std::unique_ptr<SceneData>> retiredScenes_;   // templates kept alive for survivors' handles this frame
     int activeScene_ = -1;
+    SceneArt sceneArt_;
     int pendingScene_ = -1;
     bool suspended_ = false;
     struct PausedSound { NodeRef node; size_t index; uint64_t id; };

@@ -130,6 +130,7 @@ uint64_t PairKey(uint64_t a, uint64_t b) {
 }  // namespace
 
 struct Physics::Placed {
+    Placed() {}   // every field is set where the record is placed
     SceneNode* node;
     bool listens;        // has behaviours to tell
     Body now;
@@ -208,7 +209,7 @@ void Physics::Step(World& world) {
         Vec2 c;
         float rot;
         if (!PlaceNow(n, e, c, rot)) continue;
-        Placed p;
+        Placed& p = placed_.emplace_back();   // filled in place: no copy of the record
         p.node = n;
         p.listens = !n->behaviours().empty();
         p.now = MakeBody(e, c, rot);
@@ -233,7 +234,6 @@ void Physics::Step(World& world) {
         p.sMaxY = std::max(c.y, p.c0.y) + ey;
         loX = std::min(loX, c.x); hiX = std::max(hiX, c.x);
         loY = std::min(loY, c.y); hiY = std::max(hiY, c.y);
-        placed_.push_back(p);
         nextPoses_.push_back({id, c, rot});
     }
     poses_.swap(nextPoses_);

@@ -1,8 +1,14 @@
 #pragma once
 // Where the game's files are, and what the engine needs to know of them without decoding:
-// sprite sizes (from PNG headers and assets/art/sprites.json) and clip lengths (from WAV headers).
+// sprites (from the atlas manifest art/atlas.json, or else from a loose art/NAME.png and
+// art/sprites.json) and clip lengths (from WAV headers).
+//
+// Sprites and atlas pages are held by what uses them, not by the catalog: a page is freed once
+// no sprite on it is alive and no scene holds it (see SceneArt).
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/render/SpriteAsset.h"
 
@@ -17,6 +23,9 @@ public:
 
     // The sprite of that name (assets/art/NAME.png); nullptr and a message when it cannot be read.
     SpriteRef Sprite(const std::string& name, std::string* error);
+    // The atlas pages of the scene file (as listed in the scene list, "scenes/race.json") and the
+    // pages every scene shares; empty without a manifest.
+    std::vector<TextureRef> SceneArt(const std::string& sceneFile);
     // Length in seconds of assets/sounds/NAME.wav; negative and a message when it cannot be read.
     float ClipLength(const std::string& name, std::string* error);
     // Makes a sprite known under a name (tests, runtime art).
@@ -25,11 +34,23 @@ public:
 
 private:
     void LoadSpriteSettings();
+    void LoadManifest();
+    TextureRef Page(size_t index);
     std::string root_;
-    bool settingsLoaded_ = false;
+    bool settingsLoaded_ = false, manifestLoaded_ = false;
     struct Settings { float ppu = 192; Vec2 pivot{0.5f, 0.5f}; };
     std::map<std::string, Settings> settings_;
-    std::map<std::string, SpriteRef> sprites_;
+    struct PageInfo {
+        std::string path, group;
+        int width = 0, height = 0;
+        std::weak_ptr<Texture> texture;
+    };
+    std::vector<PageInfo> pages_;
+    std::map<std::string, std::string> sceneGroups_;   // scene file to its pages' group
+    std::map<std::string, SpriteAsset> packed_;        // sprite name to its place (texture unset)
+    std::map<std::string, size_t> packedPage_;         // sprite name to its page
+    std::map<std::string, std::weak_ptr<const SpriteAsset>> sprites_;
+    std::map<std::string, SpriteRef> added_;
     std::map<std::string, float> clips_;
 };
 

@@ -23,6 +23,7 @@ struct DrawItem {
 struct DrawList {
     Color clear{0.05f, 0.06f, 0.08f, 1};
     std::vector<DrawItem> items;   // valid until the scene changes
+    const SceneArt* art = nullptr; // the scene's art; a renderer prepares it when its version changes
 };
 
 // The renderer of a backend.

@@ -17,6 +17,14 @@ struct Texture {
 
 using TextureRef = std::shared_ptr<Texture>;
 
+// The textures a scene draws from (its atlas pages and the shared ones), held from its load to the
+// next so that a renderer prepares them before the scene's first frame and frees what the next
+// scene does not use. The version changes with every scene load.
+struct SceneArt {
+    uint64_t version = 0;
+    std::vector<TextureRef> textures;
+};
+
 // Makes a runtime texture from RGBA8 pixels (row 0 at the top).
 TextureRef MakeTexture(int width, int height, std::vector<uint8_t> rgba);
 

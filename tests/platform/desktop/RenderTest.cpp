@@ -2,7 +2,9 @@
 // text, batching and screenshots. Runs on Mesa's software GL with no display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 #include "platform/backend/gl/GlRenderer.h"
@@ -205,11 +207,13 @@ TEST_F(OffscreenRender, TextIsDrawnAlignedOnItsAnchor) {
     }
 }
 
-TEST_F(OffscreenRender, FileArtAndTextShareAFewDrawCalls) {
+TEST_F(OffscreenRender, SceneArtAndTextTakeAFewDrawCalls) {
+    // One scene's art lies on its atlas pages; glyphs have pages of their own. Art drawn after text
+    // that it does not overlap joins the art's batch.
     platform::AssetCatalog assets(RB_ASSET_DIR);
     std::string error;
     std::vector<SpriteRef> art;
-    for (const char* name : {"car_player", "car_normal_a", "coin_badge", "petrol_can", "orb"}) {
+    for (const char* name : {"car_player", "car_normal_a", "car_shadow", "petrol_can", "orb"}) {
         art.push_back(assets.Sprite(name, &error));
         ASSERT_TRUE(art.back()) << error;
     }
@@ -224,9 +228,86 @@ TEST_F(OffscreenRender, FileArtAndTextShareAFewDrawCalls) {
         list_.items.push_back(list_.items[i * 7]);   // art after text again
     }
     Render();
-    EXPECT_LE(off_.renderer().stats().drawCalls, 2) << "interleaved art and glyphs batch on shared atlas pages";
+    EXPECT_LE(off_.renderer().stats().drawCalls, 4) << "a scene's art batches on its pages, glyphs on theirs";
     EXPECT_GE(off_.renderer().stats().quads, 210);
     EXPECT_GT(At(-2.5f, -4.5f).r + At(-2.5f, -4.5f).g + At(-2.5f, -4.5f).b, 0) << "the player car is drawn";
+}
+
+TEST_F(OffscreenRender, OpaqueCoresGiveThePaintersPicture) {
+    // A busy frame of the game's art, rotated, scaled, flipped and tinted, overlapping in every
+    // order: drawn with opaque cores behind the depth test it must match the plain painter's
+    // picture (everything blended in drawing order) to within rounding: texture coordinates are
+    // interpolated over other triangles, which shows by a few levels only on steep edges.
+    platform::AssetCatalog assets(RB_ASSET_DIR);
+    std::string error;
+    std::vector<SpriteRef> art;
+    for (const char* name : {"road_1", "car_player", "truck_a", "car_shadow", "petrol_can", "orb", "hud_panel", "boom_3"}) {
+        art.push_back(assets.Sprite(name, &error));
+        ASSERT_TRUE(art.back()) << error;
+    }
+    for (int i = 0; i < 4; ++i) Add(art[0], 0.25f, -4.2f + 2.825f * static_cast<float>(i));
+    for (int i = 0; i < 120; ++i) {
+        DrawItem& it = Add(art[1 + static_cast<size_t>(i) % (art.size() - 1)], -2.6f + 0.043f * static_cast<float>(i % 121),
+                           -4.6f + 0.077f * static_cast<float>((i * 37) % 120),
+                           i % 9 == 0 ? Color{1, 0.5f, 0.5f, 1} : i % 11 == 0 ? Color{1, 1, 1, 0.6f} : platform::kWhite);
+        it.rotation = i % 4 == 0 ? static_cast<float>(i * 7 % 90) : 0;
+        it.scale = {i % 5 == 0 ? 1.7f : 1.0f, i % 6 == 0 ? 1.4f : 1.0f};
+        it.flipX = i % 3 == 0;
+        it.flipY = i % 13 == 0;
+    }
+    Render();
+    std::vector<uint8_t> cores = pixels_;
+    EXPECT_GT(off_.renderer().stats().opaquePixels, 0) << "some of the frame is drawn without blending";
+    off_.renderer().SetOpaqueCores(false);
+    Render();
+    off_.renderer().SetOpaqueCores(true);
+    EXPECT_EQ(off_.renderer().stats().opaquePixels, 0);
+    int worst = 0;
+    size_t differing = 0;
+    for (size_t i = 0; i < pixels_.size(); ++i) {
+        int d = std::abs(static_cast<int>(pixels_[i]) - static_cast<int>(cores[i]));
+        worst = std::max(worst, d);
+        differing += d > 2;
+    }
+    EXPECT_LE(worst, 8);
+    EXPECT_LE(differing, pixels_.size() / 10000) << "channel values more than 2 levels apart";
+}
+
+TEST_F(OffscreenRender, TexturesLiveAsLongAsTheirOwnersAndTextIsLaidOutOnce) {
+    platform::AssetCatalog assets(RB_ASSET_DIR);
+    std::string error;
+    SpriteRef car = assets.Sprite("car_player", &error);
+    ASSERT_TRUE(car) << error;
+    SpriteRef runtime = Solid(16, 16, 0, 255, 0, 255, 16);
+    platform::TextPart text;
+    text.text = "SCORE 1";
+    Add(car, -1, 0);
+    Add(runtime, 1, 0);
+    DrawItem t;
+    t.text = &text;
+    t.position = {0, 3, 0};
+    list_.items.push_back(t);
+    Render();
+    const auto& stats = off_.renderer().stats();
+    int textures = stats.ownTextures;
+    size_t bytes = stats.textureBytes;
+    int layouts = stats.textLayouts;
+    Render();
+    EXPECT_EQ(stats.textLayouts, layouts) << "an unchanged text is not laid out again";
+    text.text = "SCORE 2";
+    Render();
+    EXPECT_EQ(stats.textLayouts, layouts + 1);
+
+    // The runtime texture goes with its sprite, the art page with the last sprite on it.
+    list_.items.erase(list_.items.begin() + 1);
+    runtime.reset();
+    Render();
+    EXPECT_EQ(stats.ownTextures, textures - 1);
+    EXPECT_EQ(stats.textureBytes, bytes - 16 * 16 * 4);
+    list_.items.erase(list_.items.begin());
+    car.reset();
+    Render();
+    EXPECT_EQ(stats.ownTextures, textures - 2) << "the page is freed once nothing holds it";
 }
 
 TEST_F(OffscreenRender, RuntimeTextureFollowsItsVersionAndBadPixelsDrawNothing) {

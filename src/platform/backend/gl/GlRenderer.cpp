@@ -3,17 +3,24 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <cmath>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <unordered_map>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#include <stb/stb_image.h>
 
 #include "platform/backend/gl/AtlasPacker.h"
 #include "platform/backend/gl/FontFace.h"
 #include "platform/core/Log.h"
-#include "platform/net/ImageDecoder.h"
 #include "platform/render/SpriteAsset.h"
 
 namespace platform {
@@ -21,21 +28,21 @@ namespace platform {
 namespace {
 
 constexpr int kMaxQuadsPerBatch = 8192;   // 32768 vertices: 16-bit indices suffice
-constexpr int kAtlasItemMaxSide = 1024;   // bigger art gets a texture of its own
-constexpr int kSpritePad = 2;             // edge pixels repeated around atlas art, so filtering never bleeds
+constexpr int kGlyphPage = 1024;          // glyph pages: a few hundred glyphs each
 constexpr int kGlyphPad = 1;              // transparent border around glyphs
 constexpr int kMaxGlyphPx = 512;          // larger text is drawn scaled up from this bake
-constexpr long kSweepEveryFrames = 120;   // how often textures whose owners are gone are freed
+constexpr long kTextSweepFrames = 120;    // texts not drawn for this long forget their layout
+constexpr size_t kMaxDepthItems = 16000;  // distinct depths a 16-bit depth buffer keeps apart with room
 
 const char* kVertexShader = R"(#version 100
-attribute vec2 aPos;
+attribute vec3 aPos;
 attribute vec2 aUv;
 attribute vec4 aColor;
 uniform vec2 uScale;
 varying vec2 vUv;
 varying vec4 vColor;
 void main() {
-    gl_Position = vec4(aPos * uScale, 0.0, 1.0);
+    gl_Position = vec4(aPos.xy * uScale, aPos.z, 1.0);
     vUv = aUv;
     vColor = aColor;
 }
@@ -57,15 +64,14 @@ void main() {
 )";
 
 struct Vertex {
-    float x, y, u, v;
+    float x, y, z, u, v;
     uint8_t r, g, b, a;
 };
 
 uint8_t ToByte(float f) { return static_cast<uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)); }
 
-void Premultiply(std::vector<uint8_t>& rgba) {
-    uint8_t* p = rgba.data();
-    for (uint8_t* end = p + rgba.size() / 4 * 4; p != end; p += 4) {
+void Premultiply(uint8_t* p, size_t bytes) {
+    for (uint8_t* end = p + bytes / 4 * 4; p != end; p += 4) {
         unsigned a = p[3];
         if (a == 255) continue;
         p[0] = static_cast<uint8_t>((p[0] * a + 127) / 255);
@@ -74,20 +80,8 @@ void Premultiply(std::vector<uint8_t>& rgba) {
     }
 }
 
-// Copies a w x h image into a (w + 2 pad) x (h + 2 pad) one whose border repeats the edge pixels.
-std::vector<uint8_t> Extrude(const std::vector<uint8_t>& src, int w, int h, int pad) {
-    size_t W = static_cast<size_t>(w + 2 * pad), row = static_cast<size_t>(w) * 4;
-    std::vector<uint8_t> out(W * static_cast<size_t>(h + 2 * pad) * 4);
-    for (int y = 0; y < h + 2 * pad; ++y) {
-        const uint8_t* s = src.data() + static_cast<size_t>(std::clamp(y - pad, 0, h - 1)) * row;
-        uint8_t* d = out.data() + static_cast<size_t>(y) * W * 4;
-        for (int k = 0; k < pad; ++k) {
-            std::memcpy(d + static_cast<size_t>(k) * 4, s, 4);
-            std::memcpy(d + (static_cast<size_t>(pad + w + k)) * 4, s + row - 4, 4);
-        }
-        std::memcpy(d + static_cast<size_t>(pad) * 4, s, row);
-    }
-    return out;
+PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }
 
 GLuint Compile(GLenum type, const char* src, std::string* error) {
@@ -115,120 +109,165 @@ GLuint MakeTexture(int w, int h, const void* pixels) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     return t;
+}
+
+// A file's pixels, premultiplied; what failed otherwise.
+struct Decoded {
+    int width = 0, height = 0;
+    std::unique_ptr<uint8_t, void (*)(void*)> pixels{nullptr, stbi_image_free};
+    std::string error;
+};
+
+Decoded DecodeFile(const std::string& path) {
+    Decoded d;
+    std::vector<uint8_t> bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (bytes.empty()) {
+        d.error = "the file cannot be read";
+        return d;
+    }
+    int n = 0;
+    d.pixels.reset(stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &d.width, &d.height, &n, 4));
+    if (!d.pixels) {
+        d.error = std::string("not a PNG it can decode (") + stbi_failure_reason() + ")";
+        return d;
+    }
+    Premultiply(d.pixels.get(), static_cast<size_t>(d.width) * static_cast<size_t>(d.height) * 4);
+    return d;
+}
+
+// Decodes the files and hands each to `use` in order, decoding a few ahead on other threads where
+// there are threads: a scene's pages load in about the time of the largest, and only a few
+// pages' pixels are in memory at once.
+template <class Use>
+void DecodeFiles(const std::vector<std::string>& paths, Use use) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    for (size_t i = 0; i < paths.size(); ++i) use(i, DecodeFile(paths[i]));
+#else
+    constexpr size_t kAhead = 3;
+    std::vector<std::future<Decoded>> jobs(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+        for (size_t k = i; k < paths.size() && k < i + kAhead; ++k)
+            if (!jobs[k].valid()) jobs[k] = std::async(std::launch::async, DecodeFile, paths[k]);
+        use(i, jobs[i].get());
+    }
+#endif
 }
 
 }  // namespace
 
 struct GlRenderer::Impl {
-    // Where one texture's pixels are on the GPU: a texture of its own, or a spot on an atlas page.
+    // One texture on the GPU: an atlas page, a loose art file or runtime pixels.
     struct TexSlot {
         std::weak_ptr<Texture> owner;
-        GLuint own = 0;
-        int page = -1;
-        int x = 0, y = 0;            // the image's top-left inside its GL texture
-        int texW = 1, texH = 1;      // size of that GL texture (for texture coordinates)
+        GLuint tex = 0;
+        int texW = 1, texH = 1;
         uint32_t version = 0;
         bool failed = false;
-        bool opaque = false;         // every pixel is opaque: drawn without blending
-        int trimX0 = 0, trimY0 = 0, trimX1 = 0, trimY1 = 0;   // the part that is not fully transparent
+        PixelRect trim, core;   // for art the baker did not measure: the visible and the opaque part
+        size_t bytes = 0;
     };
     struct GlyphSlot {
         int page = -1, x = 0, y = 0, w = 0, h = 0, xoff = 0, yoff = 0;
     };
+    // A text's glyph quads in the node's local units, kept until the text changes.
+    struct TextLayout {
+        std::string text;
+        int px = 0;
+        TextAlign align = TextAlign::Left;
+        float size = 0;
+        struct Glyph {
+            int page;
+            float x0, y0, x1, y1, u0, v0, u1, v1;
+        };
+        std::vector<Glyph> glyphs;
+        long lastFrame = 0;
+    };
+    // A quad of this frame: its texture, the item it belongs to and whether it blends.
+    struct Quad {
+        GLuint tex;
+        int item;
+        bool blend;
+        Vertex v[4];
+    };
 
     GLuint program = 0, vbo = 0, ibo = 0;
     GLint aPos = -1, aUv = -1, aColor = -1, uScale = -1, uTex = -1;
-    int pageSize = 2048;
-    AtlasPacker packer{2048};
-    std::vector<GLuint> pages;
     std::unordered_map<const Texture*, TexSlot> textures;
+    AtlasPacker glyphPacker{kGlyphPage};
+    std::vector<GLuint> glyphPages;
     std::unordered_map<uint64_t, GlyphSlot> glyphs;
+    std::unordered_map<const TextPart*, TextLayout> texts;
     FontFace font;
+    std::vector<Quad> opaqueQuads, blendQuads;
     std::vector<Vertex> verts;
-    GLuint batchTex = 0;
-    bool batchBlend = true;
+    // The blended quads of one item on one texture, with their bounds.
+    struct Run {
+        size_t first, count;   // in blendQuads
+        float x0, y0, x1, y1;
+    };
+    std::vector<Run> runs;
     Stats stats;
-    GLuint fbo = 0, fboTex = 0;
+    GLuint fbo = 0, fboTex = 0, fboDepth = 0;
     int fboW = 0, fboH = 0;
     long frame = 0;
+    uint64_t artVersion = 0;
+    bool artSeen = false;
 
-    // This frame's view: world units to view pixels.
+    // This frame's view: world units to view pixels, and the depth of each drawing-order step.
     float halfW = 1, halfH = 1, ppu = 1;
+    bool useDepth = false;
+    float depthStep = 0;
+    float minCorePixels = 4096;   // a core smaller than this on screen is not worth its extra quads
+    bool opaqueCores = true;
 
     ~Impl() {
         for (auto& [k, t] : textures)
-            if (t.own) glDeleteTextures(1, &t.own);
-        if (!pages.empty()) glDeleteTextures(static_cast<GLsizei>(pages.size()), pages.data());
+            if (t.tex) glDeleteTextures(1, &t.tex);
+        if (!glyphPages.empty()) glDeleteTextures(static_cast<GLsizei>(glyphPages.size()), glyphPages.data());
         if (fboTex) glDeleteTextures(1, &fboTex);
+        if (fboDepth) glDeleteRenderbuffers(1, &fboDepth);
         if (fbo) glDeleteFramebuffers(1, &fbo);
         if (vbo) glDeleteBuffers(1, &vbo);
         if (ibo) glDeleteBuffers(1, &ibo);
         if (program) glDeleteProgram(program);
     }
 
-    GLuint Page(int index) {
-        while (static_cast<int>(pages.size()) <= index) {
-            pages.push_back(MakeTexture(pageSize, pageSize, nullptr));
-            stats.atlasPages = static_cast<int>(pages.size());
-        }
-        return pages[static_cast<size_t>(index)];
+    void Free(TexSlot& slot) {
+        if (!slot.tex) return;
+        glDeleteTextures(1, &slot.tex);
+        slot.tex = 0;
+        stats.textureBytes -= slot.bytes;
+        slot.bytes = 0;
+        --stats.ownTextures;
     }
 
-    // Puts premultiplied pixels (already padded) on an atlas page; false when they do not fit.
-    bool PlaceOnPage(const std::vector<uint8_t>& rgba, int w, int h, int pad, int* page, int* x, int* y) {
-        auto spot = packer.Place(w, h);
-        if (spot.page < 0) return false;
-        glBindTexture(GL_TEXTURE_2D, Page(spot.page));
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, spot.x, spot.y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        *page = spot.page;
-        *x = spot.x + pad;
-        *y = spot.y + pad;
-        return true;
-    }
-
-    void LoadFileTexture(const Texture& tex, TexSlot& slot) {
-        std::ifstream in(tex.path, std::ios::binary);
-        std::vector<uint8_t> bytes;
-        if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        DecodedImage img;
-        std::string err;
-        if (bytes.empty() || !DecodeImage(bytes, &img, &err)) {
-            Log::Error("cannot draw the art " + tex.path + ": " + (bytes.empty() ? std::string("the file cannot be read") : err));
-            slot.failed = true;
-            return;
-        }
-        Premultiply(img.rgba);
-        MeasureAlpha(img, slot);
-        if (img.width <= kAtlasItemMaxSide && img.height <= kAtlasItemMaxSide) {
-            auto padded = Extrude(img.rgba, img.width, img.height, kSpritePad);
-            if (PlaceOnPage(padded, img.width + 2 * kSpritePad, img.height + 2 * kSpritePad, kSpritePad, &slot.page, &slot.x, &slot.y)) {
-                slot.texW = slot.texH = pageSize;
-                return;
-            }
-        }
-        slot.own = MakeTexture(img.width, img.height, img.rgba.data());
-        slot.texW = img.width;
-        slot.texH = img.height;
+    void Upload(TexSlot& slot, int w, int h, const uint8_t* pixels) {
+        slot.tex = MakeTexture(w, h, pixels);
+        slot.texW = w;
+        slot.texH = h;
+        slot.bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+        stats.textureBytes += slot.bytes;
         ++stats.ownTextures;
     }
 
-    // Fully transparent borders are left out of the quads (a software rasterizer pays for every
-    // pixel it blends), and fully opaque art is drawn without blending.
-    static void MeasureAlpha(const DecodedImage& img, TexSlot& slot) {
+    // Art the baker did not measure (a loose file): its visible part, and all of it as the
+    // opaque core when every pixel is opaque.
+    static void MeasureAlpha(const Decoded& img, TexSlot& slot) {
         int x0 = img.width, y0 = img.height, x1 = 0, y1 = 0;
         bool opaque = true;
-        const uint8_t* alpha = img.rgba.data() + 3;
+        const uint8_t* alpha = img.pixels.get() + 3;
         for (int y = 0; y < img.height; ++y) {
             int first = -1, last = -1;
             for (int x = 0; x < img.width; ++x, alpha += 4) {
-                if (*alpha == 0) {
-                    opaque = false;
-                    continue;
-                }
                 if (*alpha != 255) opaque = false;
+                if (*alpha == 0) continue;
                 if (first < 0) first = x;
                 last = x;
             }
@@ -239,19 +278,23 @@ struct GlRenderer::Impl {
             y1 = y + 1;
         }
         if (x1 <= x0) {
-            x0 = y0 = x1 = y1 = 0;
+            slot.trim = {};
         } else {
             // One texel more on each side keeps the filtered fade at the edge.
-            x0 = std::max(0, x0 - 1);
-            y0 = std::max(0, y0 - 1);
-            x1 = std::min(img.width, x1 + 1);
-            y1 = std::min(img.height, y1 + 1);
+            slot.trim = {static_cast<float>(std::max(0, x0 - 1)), static_cast<float>(std::max(0, y0 - 1)),
+                         static_cast<float>(std::min(img.width, x1 + 1)), static_cast<float>(std::min(img.height, y1 + 1))};
         }
-        slot.opaque = opaque;
-        slot.trimX0 = x0;
-        slot.trimY0 = y0;
-        slot.trimX1 = x1;
-        slot.trimY1 = y1;
+        slot.core = opaque ? slot.trim : PixelRect{};
+    }
+
+    void UploadFile(const Texture& tex, TexSlot& slot, const Decoded& img) {
+        if (!img.error.empty()) {
+            Log::Error("cannot draw the art " + tex.path + ": " + img.error);
+            slot.failed = true;
+            return;
+        }
+        MeasureAlpha(img, slot);
+        Upload(slot, img.width, img.height, img.pixels.get());
     }
 
     void UploadRuntimeTexture(const Texture& tex, TexSlot& slot) {
@@ -264,56 +307,87 @@ struct GlRenderer::Impl {
             return;
         }
         slot.failed = false;
-        slot.opaque = false;
-        slot.trimX0 = slot.trimY0 = 0;
-        slot.trimX1 = tex.width;
-        slot.trimY1 = tex.height;
+        slot.trim = {0, 0, static_cast<float>(tex.width), static_cast<float>(tex.height)};
+        slot.core = {};
         std::vector<uint8_t> pixels = tex.rgba;
-        Premultiply(pixels);
-        if (slot.own && slot.texW == tex.width && slot.texH == tex.height) {
-            glBindTexture(GL_TEXTURE_2D, slot.own);
+        Premultiply(pixels.data(), pixels.size());
+        if (slot.tex && slot.texW == tex.width && slot.texH == tex.height) {
+            glBindTexture(GL_TEXTURE_2D, slot.tex);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex.width, tex.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
             return;
         }
-        if (slot.own) {
-            glDeleteTextures(1, &slot.own);
-            --stats.ownTextures;
-        }
-        slot.own = MakeTexture(tex.width, tex.height, pixels.data());
-        slot.texW = tex.width;
-        slot.texH = tex.height;
-        ++stats.ownTextures;
+        Free(slot);
+        Upload(slot, tex.width, tex.height, pixels.data());
     }
 
-    // The GPU slot of a sprite's texture, uploading it on first use; nullptr when it cannot be drawn.
-    const TexSlot* Slot(const SpriteAsset& sprite) {
-        const TextureRef& ref = sprite.texture;
-        if (!ref) return nullptr;
+    // The slot of a texture, made when new; stale entries (the address reused) are forgotten.
+    TexSlot* Find(const TextureRef& ref, bool* isNew) {
         auto it = textures.find(ref.get());
         if (it != textures.end() && it->second.owner.lock() != ref) {
-            // The address was reused by a new texture: forget the old one.
-            if (it->second.own) {
-                glDeleteTextures(1, &it->second.own);
-                --stats.ownTextures;
-            }
+            Free(it->second);
             textures.erase(it);
             it = textures.end();
         }
-        if (it == textures.end()) {
+        *isNew = it == textures.end();
+        if (*isNew) {
             TexSlot slot;
             slot.owner = ref;
             it = textures.emplace(ref.get(), slot).first;
-            if (ref->rgba.empty()) {
-                if (ref->path.empty()) it->second.failed = true;
-                else LoadFileTexture(*ref, it->second);
-                it->second.version = ref->version;
-            } else {
-                UploadRuntimeTexture(*ref, it->second);
-            }
-        } else if (!ref->rgba.empty() && it->second.version != ref->version) {
-            UploadRuntimeTexture(*ref, it->second);
         }
-        return it->second.failed ? nullptr : &it->second;
+        return &it->second;
+    }
+
+    // The GPU slot of a sprite's texture; art not prepared with its scene is loaded now.
+    const TexSlot* Slot(const SpriteAsset& sprite) {
+        const TextureRef& ref = sprite.texture;
+        if (!ref) return nullptr;
+        bool isNew = false;
+        TexSlot* slot = Find(ref, &isNew);
+        if (isNew) {
+            slot->version = ref->version;
+            if (!ref->rgba.empty()) UploadRuntimeTexture(*ref, *slot);
+            else if (ref->path.empty()) slot->failed = true;
+            else UploadFile(*ref, *slot, DecodeFile(ref->path));
+        } else if (!ref->rgba.empty() && slot->version != ref->version) {
+            UploadRuntimeTexture(*ref, *slot);
+        }
+        return slot->failed || !slot->tex ? nullptr : slot;
+    }
+
+    void Prepare(const SceneArt& art) {
+        auto start = std::chrono::steady_clock::now();
+        artVersion = art.version;
+        artSeen = true;
+        Sweep();
+        std::vector<TexSlot*> todo;
+        std::vector<const Texture*> files;
+        std::vector<std::string> paths;
+        for (const TextureRef& ref : art.textures) {
+            if (!ref || ref->path.empty()) continue;
+            bool isNew = false;
+            TexSlot* slot = Find(ref, &isNew);
+            if (!isNew) continue;
+            slot->version = ref->version;
+            todo.push_back(slot);
+            files.push_back(ref.get());
+            paths.push_back(ref->path);
+        }
+        DecodeFiles(paths, [&](size_t i, const Decoded& img) { UploadFile(*files[i], *todo[i], img); });
+        stats.lastPrepareMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    // Frees the textures whose owners are gone (a scene's pages after it ended, a runtime texture
+    // with its owner).
+    void Sweep() {
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (it->second.owner.expired()) {
+                Free(it->second);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
 
     const GlyphSlot& Glyph(uint32_t cp, int px) {
@@ -331,7 +405,19 @@ struct GlRenderer::Impl {
                     uint8_t* d = &rgba[(static_cast<size_t>(y + kGlyphPad) * static_cast<size_t>(W) + static_cast<size_t>(x + kGlyphPad)) * 4];
                     d[0] = d[1] = d[2] = d[3] = c;   // premultiplied white
                 }
-            if (PlaceOnPage(rgba, W, H, kGlyphPad, &g.page, &g.x, &g.y)) {
+            auto spot = glyphPacker.Place(W, H);
+            if (spot.page >= 0) {
+                while (static_cast<int>(glyphPages.size()) <= spot.page) {
+                    glyphPages.push_back(MakeTexture(kGlyphPage, kGlyphPage, nullptr));
+                    stats.atlasPages = static_cast<int>(glyphPages.size());
+                    stats.textureBytes += static_cast<size_t>(kGlyphPage) * kGlyphPage * 4;
+                }
+                glBindTexture(GL_TEXTURE_2D, glyphPages[static_cast<size_t>(spot.page)]);
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+                glTexSubImage2D(GL_TEXTURE_2D, 0, spot.x, spot.y, W, H, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+                g.page = spot.page;
+                g.x = spot.x + kGlyphPad;
+                g.y = spot.y + kGlyphPad;
                 g.w = b.width;
                 g.h = b.height;
                 g.xoff = b.xoff;
@@ -341,126 +427,281 @@ struct GlRenderer::Impl {
         return glyphs.emplace(key, g).first->second;
     }
 
-    void Flush() {
-        if (verts.empty()) return;
-        glBindTexture(GL_TEXTURE_2D, batchTex);
-        if (batchBlend) glEnable(GL_BLEND);
-        else glDisable(GL_BLEND);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(verts.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
-        ++stats.drawCalls;
-        verts.clear();
+    // View pixels a quad covers inside the view (its area, scaled by how much of its bounds is in view).
+    double CoveredPixels(const float* wx, const float* wy) const {
+        double area = 0.5 * std::fabs((wx[0] - wx[2]) * (wy[1] - wy[3]) - (wx[1] - wx[3]) * (wy[0] - wy[2]));
+        float minX = std::min({wx[0], wx[1], wx[2], wx[3]}), maxX = std::max({wx[0], wx[1], wx[2], wx[3]});
+        float minY = std::min({wy[0], wy[1], wy[2], wy[3]}), maxY = std::max({wy[0], wy[1], wy[2], wy[3]});
+        double box = static_cast<double>(maxX - minX) * (maxY - minY);
+        if (box <= 0) return 0;
+        double inX = std::max(0.0f, std::min(maxX, halfW) - std::max(minX, -halfW));
+        double inY = std::max(0.0f, std::min(maxY, halfH) - std::max(minY, -halfH));
+        return area * (inX * inY / box) * ppu * ppu;
     }
 
-    // Adds one quad: corners in local units (bottom-left, bottom-right, top-right, top-left order
-    // of x0..x1, y0..y1), texture corners, then the item's scale, rotation and position.
-    void Quad(GLuint tex, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const DrawItem& it,
-              bool snap, bool opaque = false) {
-        float rad = it.rotation * 3.14159265358979f / 180.0f;
-        float c = std::cos(rad), s = std::sin(rad);
-        float lx[4] = {x0, x1, x1, x0}, ly[4] = {y0, y0, y1, y1};
-        float uu[4] = {u0, u1, u1, u0}, vv[4] = {v1, v1, v0, v0};
-        float wx[4], wy[4];
-        float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
-        for (int k = 0; k < 4; ++k) {
-            float px = lx[k] * it.scale.x, py = ly[k] * it.scale.y;
-            wx[k] = it.position.x + px * c - py * s;
-            wy[k] = it.position.y + px * s + py * c;
-            minX = std::min(minX, wx[k]);
-            maxX = std::max(maxX, wx[k]);
-            minY = std::min(minY, wy[k]);
-            maxY = std::max(maxY, wy[k]);
-        }
+    // Adds a quad given by its world corners (in order around it) and texture corners.
+    void AddQuad(GLuint tex, const float* wx, const float* wy, const float* u, const float* v, const DrawItem& it, int item,
+                 bool opaque) {
+        float minX = std::min({wx[0], wx[1], wx[2], wx[3]}), maxX = std::max({wx[0], wx[1], wx[2], wx[3]});
+        float minY = std::min({wy[0], wy[1], wy[2], wy[3]}), maxY = std::max({wy[0], wy[1], wy[2], wy[3]});
         if (maxX < -halfW || minX > halfW || maxY < -halfH || minY > halfH) return;   // off the view
-        if (snap) {
-            // Whole view pixels for unrotated glyphs keep text crisp.
-            float dx = std::round((minX + halfW) * ppu) / ppu - halfW - minX;
-            float dy = std::round((maxY + halfH) * ppu) / ppu - halfH - maxY;
-            for (int k = 0; k < 4; ++k) {
-                wx[k] += dx;
-                wy[k] += dy;
-            }
-        }
         float a = std::clamp(it.color.a, 0.0f, 1.0f);
         bool blend = !(opaque && a >= 1.0f);
-        if (tex != batchTex || blend != batchBlend || verts.size() >= static_cast<size_t>(kMaxQuadsPerBatch) * 4) {
-            Flush();
-            batchTex = tex;
-            batchBlend = blend;
-        }
         uint8_t r = ToByte(it.color.r * a), g = ToByte(it.color.g * a), b = ToByte(it.color.b * a), al = ToByte(a);
-        for (int k = 0; k < 4; ++k) verts.push_back({wx[k], wy[k], uu[k], vv[k], r, g, b, al});
+        float z = useDepth ? 1.0f - static_cast<float>(item + 1) * depthStep : 0.0f;
+        Quad q{tex, item, blend, {}};
+        for (int k = 0; k < 4; ++k) q.v[k] = {wx[k], wy[k], z, u[k], v[k], r, g, b, al};
+        (useDepth && !blend ? opaqueQuads : blendQuads).push_back(q);
+        (blend ? stats.blendedPixels : stats.opaquePixels) += CoveredPixels(wx, wy);
         ++stats.quads;
     }
 
-    void DrawSprite(const DrawItem& it) {
+    void DrawSprite(const DrawItem& it, int item) {
         const SpriteAsset& sp = *it.sprite;
+        if (sp.pixelsPerUnit <= 0 || sp.rw <= 0 || sp.rh <= 0) return;
         const TexSlot* t = Slot(sp);
-        if (!t || sp.pixelsPerUnit <= 0 || sp.rw <= 0 || sp.rh <= 0) return;
-        GLuint tex = t->own ? t->own : pages[static_cast<size_t>(t->page)];
-        // The drawn part of the region: the region less the texture's fully transparent border.
-        float rx0 = std::max(sp.rx, static_cast<float>(t->trimX0)), rx1 = std::min(sp.rx + sp.rw, static_cast<float>(t->trimX1));
-        float ry0 = std::max(sp.ry, static_cast<float>(t->trimY0)), ry1 = std::min(sp.ry + sp.rh, static_cast<float>(t->trimY1));
-        if (rx1 <= rx0 || ry1 <= ry0) return;
+        if (!t) return;
+        // The drawn part: the region less its fully transparent border; inside it the opaque core.
+        PixelRect region{sp.rx, sp.ry, sp.rx + sp.rw, sp.ry + sp.rh};
+        PixelRect drawn = Intersect(region, sp.drawn.empty() ? t->trim : sp.drawn);
+        if (drawn.empty()) return;
+        PixelRect core = Intersect(drawn, sp.drawn.empty() ? t->core : sp.core);
+        bool whole = core.x0 == drawn.x0 && core.y0 == drawn.y0 && core.x1 == drawn.x1 && core.y1 == drawn.y1;
+        bool hasCore = opaqueCores && !core.empty() && it.color.a >= 1.0f;
+        if (hasCore && !whole) {
+            // Splitting pays where the core is big on screen; in drawing order (no depth) it would
+            // cost a draw call each, so there the sprite blends whole.
+            float k = ppu / sp.pixelsPerUnit;
+            float corePx = (core.x1 - core.x0) * k * std::fabs(it.scale.x) * (core.y1 - core.y0) * k * std::fabs(it.scale.y);
+            if (!useDepth || corePx < minCorePixels) hasCore = false;
+        }
+        float xs[4], ys[4];
+        int nx = 0, ny = 0;
+        xs[nx++] = drawn.x0;
+        ys[ny++] = drawn.y0;
+        if (hasCore) {
+            if (core.x0 > drawn.x0) xs[nx++] = core.x0;
+            if (core.x1 > core.x0) xs[nx++] = core.x1;
+            if (core.y0 > drawn.y0) ys[ny++] = core.y0;
+            if (core.y1 > core.y0) ys[ny++] = core.y1;
+        }
+        if (xs[nx - 1] < drawn.x1) xs[nx++] = drawn.x1;
+        if (ys[ny - 1] < drawn.y1) ys[ny++] = drawn.y1;
+
+        // Texture pixels to world: local units about the pivot (a flip mirrors about it), then
+        // scale, rotation and position. Each grid point is transformed once, so neighbouring
+        // quads share their corners exactly and no pixel is drawn twice or missed.
         float w = sp.rw / sp.pixelsPerUnit, h = sp.rh / sp.pixelsPerUnit;
-        float left = -sp.pivot.x * w, bottom = -sp.pivot.y * h;   // the full region's corner
-        float x0 = left + (rx0 - sp.rx) / sp.pixelsPerUnit, x1 = left + (rx1 - sp.rx) / sp.pixelsPerUnit;
-        float y1 = bottom + h - (ry0 - sp.ry) / sp.pixelsPerUnit, y0 = bottom + h - (ry1 - sp.ry) / sp.pixelsPerUnit;
-        float u0 = (static_cast<float>(t->x) + rx0) / static_cast<float>(t->texW);
-        float u1 = (static_cast<float>(t->x) + rx1) / static_cast<float>(t->texW);
-        float v0 = (static_cast<float>(t->y) + ry0) / static_cast<float>(t->texH);   // top
-        float v1 = (static_cast<float>(t->y) + ry1) / static_cast<float>(t->texH);
-        // A flip mirrors the sprite about its pivot.
-        if (it.flipX) {
-            float nx0 = -x1, nx1 = -x0;
-            x0 = nx0;
-            x1 = nx1;
-            std::swap(u0, u1);
+        float left = -sp.pivot.x * w, bottom = -sp.pivot.y * h;
+        float rad = it.rotation * 3.14159265358979f / 180.0f;
+        float c = std::cos(rad), s = std::sin(rad);
+        float gx[4][4], gy[4][4], gu[4], gv[4];
+        for (int i = 0; i < nx; ++i) gu[i] = xs[i] / static_cast<float>(t->texW);
+        for (int j = 0; j < ny; ++j) gv[j] = ys[j] / static_cast<float>(t->texH);
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i) {
+                float lx = left + (xs[i] - sp.rx) / sp.pixelsPerUnit, ly = bottom + h - (ys[j] - sp.ry) / sp.pixelsPerUnit;
+                if (it.flipX) lx = -lx;
+                if (it.flipY) ly = -ly;
+                float px = lx * it.scale.x, py = ly * it.scale.y;
+                gx[j][i] = it.position.x + px * c - py * s;
+                gy[j][i] = it.position.y + px * s + py * c;
+            }
+        // Unrotated, the bands above and below the core are one quad each (their edges lie on
+        // exact pixel rows, so the joins stay watertight); rotated, every cell is its own quad.
+        bool bands = it.rotation == 0;
+        for (int j = 0; j + 1 < ny; ++j) {
+            bool coreRow = hasCore && ys[j] >= core.y0 && ys[j + 1] <= core.y1;
+            for (int i = 0; i + 1 < nx; ++i) {
+                int i1 = i + 1;
+                if (bands && !coreRow) i1 = nx - 1;
+                float wx[4] = {gx[j][i], gx[j][i1], gx[j + 1][i1], gx[j + 1][i]};
+                float wy[4] = {gy[j][i], gy[j][i1], gy[j + 1][i1], gy[j + 1][i]};
+                float u[4] = {gu[i], gu[i1], gu[i1], gu[i]};
+                float v[4] = {gv[j], gv[j], gv[j + 1], gv[j + 1]};
+                bool isCore = coreRow && xs[i] >= core.x0 && xs[i1] <= core.x1;
+                AddQuad(t->tex, wx, wy, u, v, it, item, isCore || (whole && hasCore));
+                i = i1 - 1;
+            }
         }
-        if (it.flipY) {
-            float ny0 = -y1, ny1 = -y0;
-            y0 = ny0;
-            y1 = ny1;
-            std::swap(v0, v1);
-        }
-        Quad(tex, x0, y0, x1, y1, u0, v0, u1, v1, it, false, t->opaque);
     }
 
-    void DrawText(const DrawItem& it) {
-        const TextPart& tp = *it.text;
-        float sy = std::fabs(it.scale.y);
-        float pxExact = tp.size * sy * ppu;
-        if (!font.loaded() || pxExact < 0.5f) return;
-        int px = std::clamp(static_cast<int>(std::lround(pxExact)), 1, kMaxGlyphPx);
+    // The text's glyph quads, laid out again only when it changed.
+    const TextLayout& Layout(const TextPart& tp, int px) {
+        TextLayout& l = texts[&tp];
+        l.lastFrame = frame;
+        if (l.px == px && l.align == tp.align && l.size == tp.size && l.text == tp.text) return l;
+        l.text = tp.text;
+        l.px = px;
+        l.align = tp.align;
+        l.size = tp.size;
+        l.glyphs.clear();
+        ++stats.textLayouts;
         FontFace::Layout layout = font.LayoutText(tp.text, px, tp.align);
         float unit = tp.size / static_cast<float>(px);   // local world units per baked pixel
         float left = tp.align == TextAlign::Left ? 0 : tp.align == TextAlign::Center ? -layout.width * 0.5f : -layout.width;
         float top = layout.height * 0.5f;
-        bool snap = it.rotation == 0 && it.scale.x > 0 && it.scale.y > 0;
+        float fs = static_cast<float>(kGlyphPage);
         for (const auto& pg : layout.glyphs) {
             const GlyphSlot& g = Glyph(pg.codepoint, px);
             if (g.w <= 0) continue;
             float gx = left + std::round(pg.x) + static_cast<float>(g.xoff);
             float gy = pg.y + static_cast<float>(g.yoff);   // down from the block's top
-            float x0 = gx * unit, x1 = (gx + static_cast<float>(g.w)) * unit;
-            float y1 = (top - gy) * unit, y0 = (top - gy - static_cast<float>(g.h)) * unit;
-            float fs = static_cast<float>(pageSize);
-            Quad(pages[static_cast<size_t>(g.page)], x0, y0, x1, y1, static_cast<float>(g.x) / fs, static_cast<float>(g.y) / fs,
-                 static_cast<float>(g.x + g.w) / fs, static_cast<float>(g.y + g.h) / fs, it, snap);
+            l.glyphs.push_back({g.page, gx * unit, (top - gy - static_cast<float>(g.h)) * unit, (gx + static_cast<float>(g.w)) * unit,
+                                (top - gy) * unit, static_cast<float>(g.x) / fs, static_cast<float>(g.y) / fs,
+                                static_cast<float>(g.x + g.w) / fs, static_cast<float>(g.y + g.h) / fs});
+        }
+        return l;
+    }
+
+    void DrawText(const DrawItem& it, int item) {
+        const TextPart& tp = *it.text;
+        float pxExact = tp.size * std::fabs(it.scale.y) * ppu;
+        if (!font.loaded() || pxExact < 0.5f) return;
+        int px = std::clamp(static_cast<int>(std::lround(pxExact)), 1, kMaxGlyphPx);
+        const TextLayout& layout = Layout(tp, px);
+        bool snap = it.rotation == 0 && it.scale.x > 0 && it.scale.y > 0;
+        float rad = it.rotation * 3.14159265358979f / 180.0f;
+        float c = std::cos(rad), s = std::sin(rad);
+        for (const auto& g : layout.glyphs) {
+            float lx[4] = {g.x0, g.x1, g.x1, g.x0}, ly[4] = {g.y0, g.y0, g.y1, g.y1};
+            float wx[4], wy[4];
+            for (int k = 0; k < 4; ++k) {
+                float px0 = lx[k] * it.scale.x, py0 = ly[k] * it.scale.y;
+                wx[k] = it.position.x + px0 * c - py0 * s;
+                wy[k] = it.position.y + px0 * s + py0 * c;
+            }
+            if (snap) {
+                // Whole view pixels for unrotated glyphs keep text crisp.
+                float minX = std::min({wx[0], wx[1], wx[2], wx[3]}), maxY = std::max({wy[0], wy[1], wy[2], wy[3]});
+                float dx = std::round((minX + halfW) * ppu) / ppu - halfW - minX;
+                float dy = std::round((maxY + halfH) * ppu) / ppu - halfH - maxY;
+                for (int k = 0; k < 4; ++k) {
+                    wx[k] += dx;
+                    wy[k] += dy;
+                }
+            }
+            float u[4] = {g.u0, g.u1, g.u1, g.u0}, v[4] = {g.v1, g.v1, g.v0, g.v0};
+            AddQuad(glyphPages[static_cast<size_t>(g.page)], wx, wy, u, v, it, item, false);
         }
     }
 
-    void Sweep() {
-        for (auto it = textures.begin(); it != textures.end();) {
-            if (it->second.owner.expired()) {
-                if (it->second.own) {
-                    glDeleteTextures(1, &it->second.own);
-                    --stats.ownTextures;
-                }
-                it = textures.erase(it);
-            } else {
-                ++it;
+    void SweepTexts() {
+        for (auto it = texts.begin(); it != texts.end();)
+            it = frame - it->second.lastFrame > kTextSweepFrames ? texts.erase(it) : std::next(it);
+    }
+
+    // Draws quads [first, first + count) of verts as one batch per kMaxQuadsPerBatch.
+    void Draw(size_t first, size_t count) {
+        while (count > 0) {
+            size_t n = std::min(count, static_cast<size_t>(kMaxQuadsPerBatch));
+            const char* base = reinterpret_cast<const char*>(first * 4 * sizeof(Vertex));
+            glVertexAttribPointer(static_cast<GLuint>(aPos), 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
+            glVertexAttribPointer(static_cast<GLuint>(aUv), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, u));
+            glVertexAttribPointer(static_cast<GLuint>(aColor), 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), base + offsetof(Vertex, r));
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
+            ++stats.drawCalls;
+            first += n;
+            count -= n;
+        }
+    }
+
+    // Uploads this frame's quads at once and draws them: opaque cores front to back grouped by
+    // texture, writing depth; then what blends, in drawing order, batched while the texture and
+    // the blending stay the same.
+    void Submit() {
+        verts.clear();
+        verts.reserve((opaqueQuads.size() + blendQuads.size()) * 4);
+        struct Batch {
+            GLuint tex;
+            bool blend;
+            size_t first, count;
+        };
+        std::vector<Batch> batches;
+        if (!opaqueQuads.empty()) {
+            // Textures ordered by their nearest quad, quads nearest first within each.
+            std::unordered_map<GLuint, int> nearest;
+            for (const Quad& q : opaqueQuads) nearest[q.tex] = std::max(nearest[q.tex], q.item);
+            std::stable_sort(opaqueQuads.begin(), opaqueQuads.end(), [&](const Quad& a, const Quad& b) {
+                if (a.tex != b.tex) return nearest[a.tex] != nearest[b.tex] ? nearest[a.tex] > nearest[b.tex] : a.tex < b.tex;
+                return a.item > b.item;
+            });
+        }
+        for (const Quad& q : opaqueQuads) {
+            if (batches.empty() || batches.back().tex != q.tex) batches.push_back({q.tex, false, verts.size() / 4, 0});
+            verts.insert(verts.end(), q.v, q.v + 4);
+            ++batches.back().count;
+        }
+        // What blends keeps its drawing order, except that an item may join an earlier batch of its
+        // texture when it overlaps nothing drawn since: the same picture in fewer draw calls.
+        struct Group {
+            GLuint tex;
+            bool blend;
+            std::vector<size_t> runs;
+        };
+        runs.clear();
+        for (size_t k = 0; k < blendQuads.size(); ++k) {
+            const Quad& q = blendQuads[k];
+            if (runs.empty() || blendQuads[runs.back().first].item != q.item || blendQuads[runs.back().first].tex != q.tex ||
+                blendQuads[runs.back().first].blend != q.blend)
+                runs.push_back({k, 0, 1e30f, 1e30f, -1e30f, -1e30f});
+            Run& r = runs.back();
+            ++r.count;
+            for (const Vertex& v : q.v) {
+                r.x0 = std::min(r.x0, v.x);
+                r.y0 = std::min(r.y0, v.y);
+                r.x1 = std::max(r.x1, v.x);
+                r.y1 = std::max(r.y1, v.y);
             }
+        }
+        std::vector<Group> groups;
+        constexpr size_t kLookBack = 8;
+        for (size_t r = 0; r < runs.size(); ++r) {
+            const Run& run = runs[r];
+            const Quad& q = blendQuads[run.first];
+            size_t target = groups.size();
+            for (size_t g = groups.size(), steps = 0; g-- > 0 && steps < kLookBack; ++steps) {
+                if (groups[g].tex == q.tex && groups[g].blend == q.blend) {
+                    target = g;
+                    break;
+                }
+                bool overlaps = false;
+                for (size_t o : groups[g].runs) {
+                    const Run& other = runs[o];
+                    if (run.x0 < other.x1 && other.x0 < run.x1 && run.y0 < other.y1 && other.y0 < run.y1) {
+                        overlaps = true;
+                        break;
+                    }
+                }
+                if (overlaps) break;
+            }
+            if (target == groups.size()) groups.push_back({q.tex, q.blend, {}});
+            groups[target].runs.push_back(r);
+        }
+        for (const Group& g : groups) {
+            batches.push_back({g.tex, g.blend, verts.size() / 4, 0});
+            for (size_t r : g.runs)
+                for (size_t k = runs[r].first; k < runs[r].first + runs[r].count; ++k) {
+                    verts.insert(verts.end(), blendQuads[k].v, blendQuads[k].v + 4);
+                    ++batches.back().count;
+                }
+        }
+        if (verts.empty()) return;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
+        bool blendOn = true, depthWrite = true;
+        glEnable(GL_BLEND);
+        for (const Batch& b : batches) {
+            glBindTexture(GL_TEXTURE_2D, b.tex);
+            if (b.blend != blendOn) {
+                blendOn = b.blend;
+                if (blendOn) glEnable(GL_BLEND);
+                else glDisable(GL_BLEND);
+            }
+            if (useDepth && depthWrite != !b.blend) {
+                depthWrite = !b.blend;
+                glDepthMask(depthWrite ? GL_TRUE : GL_FALSE);
+            }
+            Draw(b.first, b.count);
         }
     }
 };
@@ -469,6 +710,12 @@ GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() = default;
 
 const GlRenderer::Stats& GlRenderer::stats() const { return impl_->stats; }
+
+void GlRenderer::SetOpaqueCores(bool on) { impl_->opaqueCores = on; }
+
+void GlRenderer::PrepareArt(const SceneArt& art) {
+    if (impl_->program) impl_->Prepare(art);
+}
 
 bool GlRenderer::Init(const std::string& fontPath, std::string* error) {
     Impl& m = *impl_;
@@ -500,11 +747,6 @@ bool GlRenderer::Init(const std::string& fontPath, std::string* error) {
     m.uScale = glGetUniformLocation(m.program, "uScale");
     m.uTex = glGetUniformLocation(m.program, "uTex");
 
-    GLint maxTex = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTex);
-    m.pageSize = std::min(2048, std::max(256, static_cast<int>(maxTex)));
-    m.packer = AtlasPacker(m.pageSize);
-
     std::vector<uint16_t> idx(static_cast<size_t>(kMaxQuadsPerBatch) * 6);
     for (int q = 0; q < kMaxQuadsPerBatch; ++q) {
         auto b = static_cast<uint16_t>(q * 4);
@@ -533,14 +775,22 @@ void GlRenderer::RenderView(const DrawList& list, const ViewRect& view, int fbWi
     if (!m.program || view.width <= 0 || view.height <= 0) return;
     m.stats.drawCalls = 0;
     m.stats.quads = 0;
-    if (++m.frame % kSweepEveryFrames == 0) m.Sweep();
+    m.stats.blendedPixels = m.stats.opaquePixels = 0;
+    if (list.art && (!m.artSeen || list.art->version != m.artVersion)) m.Prepare(*list.art);
+    else m.Sweep();
+    if (++m.frame % kTextSweepFrames == 0) m.SweepTexts();
+
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    m.useDepth = m.opaqueCores && depthBits >= 16 && list.items.size() < kMaxDepthItems;
+    m.depthStep = 2.0f / static_cast<float>(list.items.size() + 2);
 
     int glY = fbHeight - (view.y + view.height);   // GL counts rows from the bottom
     bool bars = view.x != 0 || view.y != 0 || view.width != fbWidth || view.height != fbHeight;
     glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DITHER);
+    glDepthMask(GL_TRUE);
     if (bars) {
         glViewport(0, 0, fbWidth, fbHeight);
         glClearColor(0, 0, 0, 1);
@@ -550,7 +800,15 @@ void GlRenderer::RenderView(const DrawList& list, const ViewRect& view, int fbWi
     }
     glViewport(view.x, glY, view.width, view.height);
     glClearColor(list.clear.r, list.clear.g, list.clear.b, list.clear.a);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (m.useDepth) {
+        glClearDepthf(1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+    } else {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+    }
 
     m.halfH = halfHeight;
     m.halfW = halfHeight * static_cast<float>(view.width) / static_cast<float>(view.height);
@@ -560,26 +818,23 @@ void GlRenderer::RenderView(const DrawList& list, const ViewRect& view, int fbWi
     glUniform2f(m.uScale, 1.0f / m.halfW, 1.0f / m.halfH);
     glUniform1i(m.uTex, 0);
     glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
     glEnableVertexAttribArray(static_cast<GLuint>(m.aPos));
     glEnableVertexAttribArray(static_cast<GLuint>(m.aUv));
     glEnableVertexAttribArray(static_cast<GLuint>(m.aColor));
-    glVertexAttribPointer(static_cast<GLuint>(m.aPos), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
-    glVertexAttribPointer(static_cast<GLuint>(m.aUv), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
-    glVertexAttribPointer(static_cast<GLuint>(m.aColor), 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, r)));
 
-    m.batchTex = 0;
-    m.batchBlend = true;
-    m.verts.clear();
-    for (const DrawItem& it : list.items) {
-        if (it.sprite) m.DrawSprite(it);
-        else if (it.text) m.DrawText(it);
+    m.opaqueQuads.clear();
+    m.blendQuads.clear();
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        const DrawItem& it = list.items[i];
+        if (it.sprite) m.DrawSprite(it, static_cast<int>(i));
+        else if (it.text) m.DrawText(it, static_cast<int>(i));
     }
-    m.Flush();
+    m.Submit();
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
 }
 
@@ -601,9 +856,14 @@ bool GlRenderer::BindTarget(int width, int height, std::string* error) {
     if (!m.fbo || m.fboW != width || m.fboH != height) {
         if (m.fboTex) glDeleteTextures(1, &m.fboTex);
         if (!m.fbo) glGenFramebuffers(1, &m.fbo);
+        if (!m.fboDepth) glGenRenderbuffers(1, &m.fboDepth);
         m.fboTex = MakeTexture(width, height, nullptr);
+        // Depth lets opaque cores hide what lies under them.
+        glBindRenderbuffer(GL_RENDERBUFFER, m.fboDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m.fboTex, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m.fboDepth);
         m.fboW = width;
         m.fboH = height;
     }

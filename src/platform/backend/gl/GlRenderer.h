@@ -1,17 +1,24 @@
 #pragma once
 // Draws a frame's DrawList with OpenGL ES 2.0, keeping to what WebGL 1 also has: one shader,
-// quads batched per texture, premultiplied alpha. File art and baked glyphs share atlas pages, so
-// a frame takes a handful of draw calls; big art and runtime textures get textures of their own.
+// quads batched per texture, premultiplied alpha. File art comes on the atlas pages baked at build
+// time (one texture each), prepared when a scene loads; glyphs are baked into pages of their own.
+//
+// Fill is what a software rasterizer pays for, so with a depth buffer every sprite's opaque core
+// is drawn first, unblended, front to back (covered pixels are skipped), then everything that
+// blends in drawing order, tested against the cores; the picture is the painter's picture.
+// Without a depth buffer all is drawn in order, blended unless wholly opaque.
 //
 //   platform::GlRenderer renderer;                 // a GLES2 context must be current
 //   if (!renderer.Init(assets.Path("fonts/DejaVuSans-Bold.ttf"), &error)) fail(error);
+//   renderer.PrepareArt(world.sceneArt());          // after a scene load: decodes and uploads its pages
 //   world.BuildDrawList(list);
 //   renderer.RenderView(list, view, drawableW, drawableH, camera.halfHeight);   // bars around the view
 //   renderer.RenderToImage(list, 1080, 1920, 5, &rgba, &error);                 // offscreen, rows top-down
 //
 // Text: the node's position is the anchor; the block of lines is centred on it vertically and
 // starts at, centres on or ends at it horizontally by its alignment. Glyphs are baked at the
-// text's real pixel height on screen and placed on whole pixels when the text is not rotated.
+// text's real pixel height on screen and placed on whole pixels when the text is not rotated;
+// a text is laid out again only when its content, size or alignment changes.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,10 +36,15 @@ inline constexpr const char* kDefaultFontAsset = "fonts/DejaVuSans-Bold.ttf";
 class GlRenderer : public Renderer {
 public:
     struct Stats {
-        int drawCalls = 0;     // in the last frame
-        int quads = 0;         // in the last frame
-        int atlasPages = 0;    // atlas textures made so far
-        int ownTextures = 0;   // textures of their own (big art, runtime pixels) alive now
+        int drawCalls = 0;           // in the last frame
+        int quads = 0;               // in the last frame
+        double blendedPixels = 0;    // view pixels covered with blending in the last frame, overlaps counted
+        double opaquePixels = 0;     // view pixels covered without blending in the last frame
+        int atlasPages = 0;          // glyph pages made so far
+        int ownTextures = 0;         // art pages and runtime textures alive now
+        size_t textureBytes = 0;     // GPU memory of the textures alive now (art, runtime, glyphs)
+        double lastPrepareMs = 0;    // the last PrepareArt: decoding and uploading
+        int textLayouts = 0;         // texts laid out since the start (a text that does not change is laid out once)
     };
 
     GlRenderer();
@@ -42,6 +54,13 @@ public:
 
     // Compiles the shader and reads the font; false and a message on failure.
     bool Init(const std::string& fontPath, std::string* error);
+    // Decodes and uploads the scene's art that is not on the GPU yet, and frees textures nothing
+    // holds any more. RenderView does it too when the list's art changed; calling it right after
+    // a scene load keeps that work out of the frame's drawing.
+    void PrepareArt(const SceneArt& art);
+    // On (the default): opaque cores unblended behind a depth test where the target has depth.
+    // Off: everything in drawing order, blended: the reference picture the former is checked against.
+    void SetOpaqueCores(bool on);
     // The whole framebuffer is the view.
     void Render(const DrawList& list, int widthPx, int heightPx, float halfHeight) override;
     // Clears the framebuffer to black and draws the list inside the view rectangle.

@@ -90,12 +90,20 @@ private:
     DrawList list_;
     Clock::time_point lastFrame_{}, deadline_{};
     bool firstFrame_ = true, presented_ = false;
+    uint64_t preparedArt_ = 0;
+    double slowestRenderMs_ = 0, firstRenderMs_ = 0;   // the first frame also compiles the GL driver's shaders
+    long frames_ = 0, slowestFrame_ = 0;
     bool appPaused_ = false;
     int screenKeptOn_ = -1;   // unknown until the first frame
 };
 
 DesktopBackend::~DesktopBackend() {
     if (Services::urls == &urls_) Services::urls = nullptr;
+    if (renderer_ && frames_ > 0)
+        Log::Info("display: " + std::to_string(frames_) + " frames; render call of the first " + std::to_string(firstRenderMs_) +
+                  " ms, slowest after it " + std::to_string(slowestRenderMs_) + " ms (frame " + std::to_string(slowestFrame_) +
+                  "); textures " +
+                  std::to_string(static_cast<double>(renderer_->stats().textureBytes) / (1024.0 * 1024.0)) + " MiB");
     if (context_) {
         SDL_GL_MakeCurrent(window_, context_);
         renderer_.reset();
@@ -150,6 +158,7 @@ bool DesktopBackend::Open(const DesktopOptions& options, World& world, std::stri
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);   // the renderer hides what opaque art covers
     window_ = SDL_CreateWindow("Road Brawl", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
@@ -270,8 +279,21 @@ double DesktopBackend::FrameDelta() {
 void DesktopBackend::EndFrame(World& world, double realDelta) {
     world.AdvanceAudio(static_cast<float>(realDelta));
     audio_.Sync(world);
+    // A new scene's art is decoded and uploaded here, before its first frame is drawn.
+    if (world.sceneArt().version != preparedArt_) {
+        renderer_->PrepareArt(world.sceneArt());
+        preparedArt_ = world.sceneArt().version;
+        Log::Info("display: scene art prepared in " + std::to_string(renderer_->stats().lastPrepareMs) + " ms");
+    }
     world.BuildDrawList(list_);
+    Clock::time_point renderStart = Clock::now();
     renderer_->RenderView(list_, geometry_.view, geometry_.drawableWidth, geometry_.drawableHeight, world.camera().halfHeight);
+    double renderMs = std::chrono::duration<double, std::milli>(Clock::now() - renderStart).count();
+    if (++frames_ == 1) firstRenderMs_ = renderMs;
+    else if (renderMs > slowestRenderMs_) {
+        slowestRenderMs_ = renderMs;
+        slowestFrame_ = frames_;
+    }
     SDL_GL_SwapWindow(window_);
     if (!presented_) {
         presented_ = true;
@@ -311,23 +333,23 @@ std::unique_ptr<Backend> CreateDesktopBackend(const DesktopOptions& options, Wor
     return b;
 }
 
-void InstallOffscreenShots() {
-    HeadlessBackend::SetShotFunction([](World& world, const std::string& path, std::string* error) {
-        // Opened at the first shot and kept for the rest of the process: Mesa's context is not
-        // torn down from static destructors.
-        static OffscreenRenderer* offscreen = nullptr;
-        static std::string openError;
-        if (!offscreen && openError.empty()) {
-            auto* r = new OffscreenRenderer;
-            if (r->Open(world.assets().Path(kDefaultFontAsset), &openError)) offscreen = r;
-            else delete r;
-        }
-        if (!offscreen) {
-            if (error) *error = openError;
-            return false;
-        }
-        return offscreen->Shoot(world, path, error);
-    });
+bool ShootOffscreen(World& world, const std::string& path, std::string* error) {
+    // Opened at the first shot and kept for the rest of the process: Mesa's context is not
+    // torn down from static destructors.
+    static OffscreenRenderer* offscreen = nullptr;
+    static std::string openError;
+    if (!offscreen && openError.empty()) {
+        auto* r = new OffscreenRenderer;
+        if (r->Open(world.assets().Path(kDefaultFontAsset), &openError)) offscreen = r;
+        else delete r;
+    }
+    if (!offscreen) {
+        if (error) *error = openError;
+        return false;
+    }
+    return offscreen->Shoot(world, path, error);
 }
+
+void InstallOffscreenShots() { HeadlessBackend::SetShotFunction(ShootOffscreen); }
 
 }  // namespace platform

@@ -25,5 +25,7 @@ std::unique_ptr<Backend> CreateDesktopBackend(const DesktopOptions& options, Wor
 
 // Lets headless runs take `shot FILE`: the first shot starts the offscreen renderer.
 void InstallOffscreenShots();
+// One such shot: the world's frame at its camera's screen size, written as a PNG.
+bool ShootOffscreen(World& world, const std::string& path, std::string* error);
 
 }  // namespace platform

@@ -1,0 +1,189 @@
+// atlasbake: packs the baked sprite PNGs into atlas pages at build time, so the game decodes a
+// few pages when a scene loads instead of one file per sprite when it is first drawn.
+//
+//   atlasbake [--optimize optipng|zopflipng] [--shared NAME,...] OUT_DIR SPRITES_JSON SCENE_DIR SCENE... -- PNG...
+//
+// Sprites that one scene names (or that a name in it prefixes, with digits after: "boom_" gives
+// boom_0..boom_7) go on that scene's pages; the rest, and those listed with --shared (art that code
+// draws in every scene), are shared by every scene. Each sprite is
+// trimmed to its visible pixels, gets its largest fully opaque rectangle (drawn without
+// blending), and is padded with repeated edge pixels so filtering never bleeds. Writes
+// OUT_DIR/atlas.json and OUT_DIR/pages/GROUP_N.png; see docs/DEVELOPING.md for the manifest.
+// --optimize recompresses the pages losslessly with that program, all pages at once.
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AtlasLayout.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Fail(const std::string& msg) {
+    std::fprintf(stderr, "atlasbake: %s\n", msg.c_str());
+    return 1;
+}
+
+bool ReadJson(const fs::path& path, nlohmann::json* out, std::string* error) {
+    std::ifstream in(path);
+    if (!in) {
+        *error = "cannot read " + path.string();
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    *out = nlohmann::json::parse(ss.str(), nullptr, false);
+    if (out->is_discarded()) {
+        *error = path.string() + " is not valid JSON";
+        return false;
+    }
+    return true;
+}
+
+void Strings(const nlohmann::json& j, std::set<std::string>& out) {
+    if (j.is_string()) out.insert(j.get<std::string>());
+    else if (j.is_array() || j.is_object())
+        for (const auto& v : j) Strings(v, out);
+}
+
+extern "C" char** environ;
+
+// Runs the optimizer on every page at the same time; false when one of them fails.
+bool OptimizePages(const std::string& tool, const std::vector<std::string>& files, std::string* error) {
+    std::vector<pid_t> running;
+    for (const std::string& f : files) {
+        std::vector<std::string> argv;
+        if (tool.find("zopflipng") != std::string::npos) argv = {tool, "-y", "--lossy_transparent", f, f};
+        else argv = {tool, "-o2", "-quiet", f};
+        std::vector<char*> cargv;
+        for (auto& a : argv) cargv.push_back(a.data());
+        cargv.push_back(nullptr);
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, tool.c_str(), nullptr, nullptr, cargv.data(), environ) != 0) {
+            *error = "cannot run the PNG optimizer " + tool;
+            return false;
+        }
+        running.push_back(pid);
+    }
+    bool ok = true;
+    for (pid_t pid : running) {
+        int status = 0;
+        if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) ok = false;
+    }
+    if (!ok) *error = "the PNG optimizer " + tool + " failed on an atlas page";
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string optimizer;
+    std::set<std::string> shared;
+    while (args.size() >= 2 && (args[0] == "--optimize" || args[0] == "--shared")) {
+        if (args[0] == "--optimize") {
+            optimizer = args[1];
+        } else {
+            std::stringstream names(args[1]);
+            for (std::string n; std::getline(names, n, ',');)
+                if (!n.empty()) shared.insert(n);
+        }
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    auto dash = std::find(args.begin(), args.end(), "--");
+    if (args.size() < 4 || dash == args.end() || dash - args.begin() < 3)
+        return Fail("usage: atlasbake OUT_DIR SPRITES_JSON SCENE_DIR SCENE... -- PNG...");
+    fs::path outDir = args[0], settingsPath = args[1], sceneDir = args[2];
+    std::vector<std::string> scenes(args.begin() + 3, dash), pngs(dash + 1, args.end());
+
+    std::string error;
+    nlohmann::json settings = nlohmann::json::object();
+    if (fs::exists(settingsPath) && !ReadJson(settingsPath, &settings, &error)) return Fail(error);
+
+    std::vector<atlas::Sprite> sprites;
+    for (const std::string& png : pngs) {
+        atlas::Sprite s;
+        if (!atlas::LoadSprite(png, &s, &error)) return Fail(error);
+        if (settings.contains(s.name) && settings[s.name].is_object()) {
+            const auto& v = settings[s.name];
+            if (v.contains("ppu") && v["ppu"].is_number() && v["ppu"].get<double>() > 0) s.ppu = v["ppu"].get<double>();
+            if (v.contains("pivot") && v["pivot"].is_array() && v["pivot"].size() == 2)
+                s.pivot = {v["pivot"][0].get<double>(), v["pivot"][1].get<double>()};
+        }
+        sprites.push_back(std::move(s));
+    }
+
+    // Which scenes name each sprite.
+    std::map<std::string, std::set<std::string>> usedBy;
+    nlohmann::json sceneGroups = nlohmann::json::object();
+    for (const std::string& scene : scenes) {
+        nlohmann::json doc;
+        if (!ReadJson(sceneDir / scene, &doc, &error)) return Fail(error);
+        std::set<std::string> names;
+        Strings(doc, names);
+        if (doc.contains("include") && doc["include"].is_array())
+            for (const auto& inc : doc["include"]) {
+                nlohmann::json part;
+                if (!inc.is_string() || !ReadJson(sceneDir / inc.get<std::string>(), &part, &error)) return Fail(error);
+                Strings(part, names);
+            }
+        std::string group = fs::path(scene).stem().string();
+        sceneGroups["scenes/" + scene] = group;
+        for (const atlas::Sprite& s : sprites) {
+            bool named = names.count(s.name) > 0;
+            // A numbered frame named through its prefix ("boom_" + "3").
+            size_t cut = s.name.find_last_not_of("0123456789");
+            if (!named && cut != std::string::npos && cut + 1 < s.name.size()) named = names.count(s.name.substr(0, cut + 1)) > 0;
+            if (named) usedBy[s.name].insert(group);
+        }
+    }
+    for (atlas::Sprite& s : sprites) {
+        const auto& users = usedBy[s.name];
+        s.group = users.size() == 1 && !shared.count(s.name) ? *users.begin() : std::string("shared");
+    }
+
+    std::vector<atlas::Page> pages = atlas::PackPages(sprites);
+    fs::create_directories(outDir / "pages");
+    for (const auto& old : fs::directory_iterator(outDir / "pages"))
+        if (old.path().extension() == ".png") fs::remove(old.path());
+
+    nlohmann::json manifest;
+    manifest["scenes"] = sceneGroups;
+    manifest["pages"] = nlohmann::json::array();
+    manifest["sprites"] = nlohmann::json::object();
+    std::vector<std::string> written;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const atlas::Page& page = pages[p];
+        std::string file = "pages/" + page.name + ".png";
+        if (!atlas::WritePage(page, sprites, (outDir / file).string(), &error)) return Fail(error);
+        written.push_back((outDir / file).string());
+        manifest["pages"].push_back({{"file", file}, {"width", page.width}, {"height", page.height}, {"group", page.group}});
+    }
+    if (!optimizer.empty() && !OptimizePages(optimizer, written, &error)) return Fail(error);
+    for (const atlas::Sprite& s : sprites) {
+        nlohmann::json j;
+        j["page"] = s.page;
+        j["rect"] = {s.x, s.y, s.trim.x1 - s.trim.x0, s.trim.y1 - s.trim.y0};
+        j["offset"] = {s.trim.x0, s.trim.y0};
+        j["size"] = {s.width, s.height};
+        if (s.core.x1 > s.core.x0) j["core"] = {s.core.x0, s.core.y0, s.core.x1, s.core.y1};
+        j["pivot"] = {s.pivot[0], s.pivot[1]};
+        j["ppu"] = s.ppu;
+        manifest["sprites"][s.name] = j;
+    }
+    std::ofstream out(outDir / "atlas.json");
+    out << manifest.dump(1) << "\n";
+    if (!out) return Fail("cannot write " + (outDir / "atlas.json").string());
+    return 0;
+}
