@@ -19,7 +19,6 @@
 #include "platform/backend/sdl/DesktopUrlOpener.h"
 #include "platform/backend/sdl/OffscreenRenderer.h"
 #include "platform/core/Log.h"
-#include "platform/net/ImageDecoder.h"
 #include "platform/core/World.h"
 #include "platform/services/Services.h"
 
@@ -49,16 +48,14 @@ double SecondsSinceProcessStart() {
 
 // The game's icon on the window (task bar, window list); a window without one still plays.
 void SetWindowIcon(SDL_Window* window, const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    DecodedImage img;
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
     std::string err;
-    if (bytes.empty() || !DecodeImage(bytes, &img, &err)) {
-        Log::Warning("window icon: cannot read " + path + (err.empty() ? "" : ": " + err));
+    if (!ReadPngRgba(path, &w, &h, &rgba, &err)) {
+        Log::Warning("window icon: cannot read " + path + ": " + err);
         return;
     }
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(img.rgba.data(), img.width, img.height, 32, img.width * 4,
-                                                           SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
     if (!icon) return;
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);
