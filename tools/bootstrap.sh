@@ -15,6 +15,7 @@ packages=(
   librsvg2-bin fonts-dejavu-core optipng zopfli
   libgtest-dev libgmock-dev libbenchmark-dev
   appstream desktop-file-utils
+  clang-14 libfuzzer-14-dev
 )
 
 missing=()
@@ -40,10 +41,19 @@ case "$mode" in
     python3 tools/check_layers.py   # includes keep to the layers (docs/ARCHITECTURE.md)
     cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DRB_SANITIZE=ON -DRB_WERROR=ON -DRB_BENCH=OFF
     cmake --build build-test -j"$jobs"
-    cd build-test
-    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
-    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-    ctest --output-on-failure -j"$jobs" --timeout 300 "$@"
+    (
+      cd build-test
+      export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+      export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+      ctest --output-on-failure -j"$jobs" --timeout 300 "$@"
+    )
+    # The whole suite also fuzzes each parser for a few seconds (a fixed seed, so a run repeats;
+    # unoptimised, to build quickly) and plays two minutes of random input. Long runs are for
+    # people: tools/fuzz.sh 600, tools/soak.sh SEED 3600.
+    if [ "$#" -eq 0 ]; then
+      RB_FUZZ_SEED=1 RB_FUZZ_OPT=-O0 tools/fuzz.sh 3
+      tools/soak.sh 1 120
+    fi
     ;;
   *)
     echo "usage: tools/bootstrap.sh play|test" >&2

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 
 #include "app/AssetLocation.h"
@@ -220,13 +222,25 @@ bool FrameLoop::Step() {
         status_ = 1;
         return false;
     }
+    if (traceFailed_) return false;
     if (player_->quit() || world.app().quitRequested) return false;
     if (!duration_ && opt_.headless && player_->done()) return false;
     return true;
 }
 
 void FrameLoop::Snapshot(const std::string& label) {
-    if (trace_) trace_ << StateObject(*world_, hooks_, label, opt_.headless ? &headlessUrls_ : nullptr) << "\n";
+    if (!trace_.is_open() || traceFailed_) return;
+    errno = 0;
+    trace_ << StateObject(*world_, hooks_, label, opt_.headless ? &headlessUrls_ : nullptr) << "\n";
+    if (!trace_) TraceFailed();
+}
+
+void FrameLoop::TraceFailed() {
+    const int err = errno;
+    traceFailed_ = true;
+    Complain("cannot write the trace file " + opt_.traceFile + " (" + (err ? std::strerror(err) : "write failed") +
+             "); the trace is incomplete. Free some space or give another --trace FILE");
+    if (status_ == 0) status_ = 1;
 }
 
 int FrameLoop::Close() {
@@ -234,7 +248,11 @@ int FrameLoop::Close() {
     closed_ = true;
     ended_ = true;
     Snapshot("exit");
-    if (trace_) trace_.flush();
+    if (trace_.is_open() && !traceFailed_) {
+        errno = 0;
+        trace_.close();  // the last buffered lines are written here
+        if (trace_.fail()) TraceFailed();
+    }
     platform::Services::prefs = nullptr;
     platform::Services::config = nullptr;
     platform::Services::urls = nullptr;

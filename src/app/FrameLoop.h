@@ -59,6 +59,8 @@ private:
     bool SetUp(int* status);
     bool Step();
     void Snapshot(const std::string& label);
+    // A trace write failed (a full disk): says so once, and the run ends with status 1.
+    void TraceFailed();
 
     // Members in the order they are made; the world goes before the HTTP client and the backend.
     Options opt_;
@@ -81,6 +83,7 @@ private:
     int status_ = 0;
     bool ended_ = false;
     bool closed_ = false;
+    bool traceFailed_ = false;
 };
 
 }  // namespace rb::app

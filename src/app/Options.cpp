@@ -1,10 +1,26 @@
 #include "app/Options.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
 namespace rb::app {
+
+namespace {
+
+bool IsThere(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
 
 const char* Usage() {
     return "usage: roadbrawl [--headless] [--window WxH] [--duration S] [--seed N] [--data-dir DIR]\n"
@@ -68,10 +84,18 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
             o->seed = static_cast<uint32_t>(s);
         } else if (a == "--data-dir") {
             if (!need(i, a, &o->dataDir)) return false;
+            if (IsThere(o->dataDir) && !IsFolder(o->dataDir)) {
+                *error = "--data-dir " + o->dataDir + " is a file; give a folder (it is made if it does not exist)";
+                return false;
+            }
         } else if (a == "--config") {
             if (!need(i, a, &o->configFile)) return false;
         } else if (a == "--script") {
             if (!need(i, a, &o->scriptFile)) return false;
+            if (IsFolder(o->scriptFile)) {
+                *error = "--script " + o->scriptFile + " is a folder; give a script file";
+                return false;
+            }
         } else if (a == "--trace") {
             if (!need(i, a, &o->traceFile)) return false;
         } else if (a == "--assets") {

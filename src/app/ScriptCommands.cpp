@@ -1,5 +1,6 @@
 #include "app/ScriptCommands.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/core/SceneNode.h"
@@ -20,11 +21,20 @@ bool CheckFractions(const ScriptCommand& c, bool, std::string* error) {
     return true;
 }
 
+// No phone reports more than 16 g; a script that does is a typing error.
+constexpr double kMaxTilt = 16;
+
 bool CheckTilt(const ScriptCommand& c, bool, std::string* error) {
     double d;
-    if (ParseNumber(c.args[0], &d)) return true;
-    *error = "'" + c.args[0] + "' is not a number of g";
-    return false;
+    if (!ParseNumber(c.args[0], &d)) {
+        *error = "'" + c.args[0] + "' is not a number of g";
+        return false;
+    }
+    if (std::abs(d) > kMaxTilt) {
+        *error = "tilt '" + c.args[0] + "' is outside -16..16 g";
+        return false;
+    }
+    return true;
 }
 
 bool CheckShot(const ScriptCommand&, bool canShoot, std::string* error) {

@@ -91,6 +91,18 @@ TEST_F(DriverTest, BadOptionsPrintTheUsageAndExitTwo) {
         EXPECT_FALSE(r.err.empty()) << args;
     }
     EXPECT_NE(Run("--bogus").err.find("usage: roadbrawl"), std::string::npos);
+    // A folder given as the script, a file given as the data folder.
+    Write("file.txt", "x");
+    struct Case { std::string args, mustSay; };
+    const Case paths[] = {
+        {"--headless --script " + dir.string(), "--script " + dir.string() + " is a folder; give a script file"},
+        {"--headless --data-dir " + Path("file.txt"), "--data-dir " + Path("file.txt") + " is a file; give a folder"},
+    };
+    for (const Case& c : paths) {
+        Result r = Run(c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.err.find(c.mustSay), std::string::npos) << r.err;
+    }
 }
 
 TEST_F(DriverTest, BadScriptsExitTwoNamingFileAndLine) {
@@ -104,12 +116,24 @@ TEST_F(DriverTest, BadScriptsExitTwoNamingFileAndLine) {
         {"0 tap noSuchButton\n", "s.txt:1: no active node named 'noSuchButton'"},
         {"0 video maybe\n", "s.txt:1: 'video' takes one of: finished, skipped, failed, unavailable"},
         {"0 snapshot a\n0 key up right\n", "s.txt:2: 'key' takes one of: left, right, then one of: down, up"},
+        {"0 tilt 16\n0 tilt -16\n1 tilt 1e39\n", "s.txt:3: tilt '1e39' is outside -16..16 g"},
+        {"0 tilt -16.01\n", "s.txt:1: tilt '-16.01' is outside -16..16 g"},
     };
     for (const Case& c : cases) {
         Write("s.txt", c.script);
         Result r = Run("--headless --script " + Path("s.txt"));
         EXPECT_EQ(r.status, 2) << c.script;
         EXPECT_NE(r.err.find(c.mustSay), std::string::npos) << "got: " << r.err;
+    }
+}
+
+// A trace that cannot be written (a full disk) fails the run with a message, never a torn success.
+TEST_F(DriverTest, ATraceThatCannotBeWrittenExitsOne) {
+    Write("s.txt", "0 snapshot a\n0.5 snapshot b\n1 quit\n");
+    for (const std::string& args : {std::string("--headless --duration 1"), "--headless --script " + Path("s.txt")}) {
+        Result r = Run(args + " --trace /dev/full");
+        EXPECT_EQ(r.status, 1) << args;
+        EXPECT_NE(r.err.find("cannot write the trace file /dev/full"), std::string::npos) << r.err;
     }
 }
 

@@ -76,12 +76,14 @@ TEST_F(PrefsTest, ValuesSurviveARestartWithTheirTypes) {
         s.SetInt("adjflakjdfadfjs.coin", -7);
         s.SetString("adjflakjdfadfjs.FB", "a||b c\n%|");
         s.SetString("empty", "");
+        s.SetString("", "");   // the shortest line a store can hold
         ASSERT_TRUE(s.Flush());
     }
     FilePrefsStore s(file);
     EXPECT_EQ(s.GetInt("adjflakjdfadfjs.coin"), -7);
     EXPECT_EQ(s.GetString("adjflakjdfadfjs.FB"), "a||b c\n%|");
     EXPECT_EQ(s.GetString("empty"), "");
+    EXPECT_EQ(s.GetString(""), "");
     EXPECT_FALSE(s.GetInt("adjflakjdfadfjs.FB")) << "a text is not read as an integer";
     EXPECT_FALSE(s.HasKey("missing"));
 }

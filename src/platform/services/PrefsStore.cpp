@@ -69,7 +69,8 @@ bool Unescape(const std::string& s, std::string* out) {
 
 // One "i KEY NUMBER" or "t KEY TEXT" line into values; what is wrong with it otherwise.
 std::string ParseEntry(const std::string& line, std::map<std::string, std::variant<int, std::string>>& values) {
-    if (line.size() < 4 || line[1] != ' ' || (line[0] != 'i' && line[0] != 't')) return "not a store entry";
+    // "K KEY VALUE": the kind, then a key and a value that may both be empty ("t  ").
+    if (line.size() < 3 || line[1] != ' ' || (line[0] != 'i' && line[0] != 't')) return "not a store entry";
     size_t sp = line.find(' ', 2);
     if (sp == std::string::npos) return "an entry without a value";
     std::string key, rest = line.substr(sp + 1);
