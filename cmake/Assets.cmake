@@ -1,6 +1,7 @@
-# Game assets: bakes the SVG art to PNG, generates the sound clips and copies fonts, scenes and
-# the configuration into ${CMAKE_BINARY_DIR}/assets. Include it from the top-level CMakeLists.txt;
-# it defines the target rb_assets (built by ALL) and the variable RB_ASSET_DIR.
+# Game assets: bakes the SVG art to PNG, generates and compresses the sound clips, cuts the fonts
+# to the game's glyphs, and copies scenes and the configuration into ${CMAKE_BINARY_DIR}/assets.
+# Include it from the top-level CMakeLists.txt; it defines the target rb_assets (built by ALL) and
+# the variables RB_ASSET_DIR and RB_SOUND_MASTER_DIR.
 
 get_filename_component(RB_ROOT_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 set(RB_ASSET_SRC_DIR "${RB_ROOT_DIR}/assets")
@@ -109,22 +110,79 @@ target_link_libraries(sfxgen PRIVATE rb_sfxgen_lib)
 set(RB_SOUND_CLIPS
   count1 count2 engine_loop petrol_pickup impact brake start_jingle
   boom petrol_low pass_round gameover click superman truck_engine)
+# The generator writes WAV masters into the build folder; the game gets each clip as Ogg Vorbis
+# (about an eighth of the size), with exactly the masters' sample count, so a clip lasts as long
+# in every build. The masters stay for the asset tests, which compare the two.
+find_program(RB_OGGENC oggenc)
+if(NOT RB_OGGENC OR NOT EXISTS "${RB_OGGENC}")
+  unset(RB_OGGENC CACHE)
+  message(FATAL_ERROR
+    "oggenc was not found, so the game's sound clips cannot be compressed. "
+    "Install it with: apt-get install vorbis-tools")
+endif()
+set(RB_SOUND_MASTER_DIR "${CMAKE_BINARY_DIR}/sound-masters")
+set(RB_SOUND_MASTERS "")
 set(RB_SOUND_FILES "")
 foreach(clip IN LISTS RB_SOUND_CLIPS)
-  list(APPEND RB_SOUND_FILES "${RB_ASSET_DIR}/sounds/${clip}.wav")
+  list(APPEND RB_SOUND_MASTERS "${RB_SOUND_MASTER_DIR}/${clip}.wav")
 endforeach()
 add_custom_command(
-  OUTPUT ${RB_SOUND_FILES}
-  COMMAND ${CMAKE_COMMAND} -E make_directory "${RB_ASSET_DIR}/sounds"
-  COMMAND sfxgen "${RB_ASSET_DIR}/sounds" ${RB_SOUND_CLIPS}
+  OUTPUT ${RB_SOUND_MASTERS}
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${RB_SOUND_MASTER_DIR}"
+  COMMAND sfxgen "${RB_SOUND_MASTER_DIR}" ${RB_SOUND_CLIPS}
   DEPENDS sfxgen
   COMMENT "Generating sound clips"
   VERBATIM)
+file(MAKE_DIRECTORY "${RB_ASSET_DIR}/sounds")
+foreach(clip IN LISTS RB_SOUND_CLIPS)
+  set(ogg "${RB_ASSET_DIR}/sounds/${clip}.ogg")
+  # Quality 4 keeps the synthesised clips clean; a fixed stream serial keeps the build repeatable.
+  add_custom_command(
+    OUTPUT "${ogg}"
+    COMMAND "${RB_OGGENC}" --quiet --quality=4 --serial=1 --output=${ogg} "${RB_SOUND_MASTER_DIR}/${clip}.wav"
+    DEPENDS "${RB_SOUND_MASTER_DIR}/${clip}.wav"
+    COMMENT "Compressing sound ${clip}.ogg"
+    VERBATIM)
+  list(APPEND RB_SOUND_FILES "${ogg}")
+endforeach()
 list(APPEND RB_ASSET_OUTPUTS ${RB_SOUND_FILES})
 
-# --- Fonts, scenes and configuration: copied as they are --------------------------------------
+# --- Fonts: cut down to the glyphs the game draws ----------------------------------------------
+# Every text the game draws (scene texts, and the numbers, units and messages built in code) is
+# printable ASCII; the build keeps those glyphs, their metrics and kerning, and drops the rest
+# (about a twentieth of the size). tools/check_font_glyphs.py fails the tests when a scene or code
+# text needs a glyph outside this set: add its code point here.
+set(RB_FONT_UNICODES "U+0020-007E")
+find_program(RB_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+execute_process(COMMAND "${RB_SYSTEM_PYTHON}" -c "import fontTools.subset"
+  RESULT_VARIABLE RB_FONTTOOLS_MISSING OUTPUT_QUIET ERROR_QUIET)
+if(NOT RB_SYSTEM_PYTHON OR RB_FONTTOOLS_MISSING)
+  unset(RB_SYSTEM_PYTHON CACHE)
+  message(FATAL_ERROR
+    "fontTools was not found for /usr/bin/python3, so the game's font cannot be cut to its glyphs. "
+    "Install it with: apt-get install fonttools")
+endif()
+file(GLOB RB_FONT_TTFS CONFIGURE_DEPENDS "${RB_ASSET_SRC_DIR}/fonts/*.ttf")
+file(MAKE_DIRECTORY "${RB_ASSET_DIR}/fonts")
+foreach(ttf IN LISTS RB_FONT_TTFS)
+  get_filename_component(name "${ttf}" NAME)
+  set(out "${RB_ASSET_DIR}/fonts/${name}")
+  # stb_truetype reads kerning from GPOS or the old kern table and ignores hinting: keep both
+  # kerning forms, drop the hinting.
+  add_custom_command(
+    OUTPUT "${out}"
+    COMMAND "${RB_SYSTEM_PYTHON}" -m fontTools.subset "${ttf}" --output-file=${out}
+      --unicodes=${RB_FONT_UNICODES} --layout-features=* --legacy-kern --notdef-outline --no-hinting
+    DEPENDS "${ttf}"
+    COMMENT "Cutting font ${name} to the game's glyphs"
+    VERBATIM)
+  list(APPEND RB_ASSET_OUTPUTS "${out}")
+endforeach()
+
+# --- Font licences, scenes and configuration: copied as they are -------------------------------
 file(GLOB_RECURSE RB_FONT_FILES CONFIGURE_DEPENDS RELATIVE "${RB_ASSET_SRC_DIR}"
   "${RB_ASSET_SRC_DIR}/fonts/*")
+list(FILTER RB_FONT_FILES EXCLUDE REGEX "\\.ttf$")
 file(GLOB_RECURSE RB_SCENE_FILES CONFIGURE_DEPENDS RELATIVE "${RB_ASSET_SRC_DIR}"
   "${RB_ASSET_SRC_DIR}/scenes/*")
 file(GLOB RB_CONFIG_FILES CONFIGURE_DEPENDS RELATIVE "${RB_ASSET_SRC_DIR}"

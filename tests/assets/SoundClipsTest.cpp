@@ -2,10 +2,15 @@
 // silent, clipped, clicks at its loop point, or the start jingle no longer fits its 4-second slot.
 #include "Clips.h"
 #include "Wav.h"
+#include "platform/audio/ClipFile.h"
+#include "platform/render/AssetCatalog.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -90,11 +95,11 @@ TEST(SoundClips, WavFileRoundTripsAsSixteenBitMono) {
 }
 
 #ifdef RB_ASSET_DIR
-// The files the build generated: present, readable, and the same clips as the table.
+// The masters the build generated: present, readable, and the same clips as the table.
 TEST(SoundClips, BuildWroteEveryClipFile) {
     for (const std::string& name : kGameClips) {
         SCOPED_TRACE(name);
-        std::string path = std::string(RB_ASSET_DIR) + "/sounds/" + name + ".wav";
+        std::string path = std::string(RB_SOUND_MASTER_DIR) + "/" + name + ".wav";
         sfx::Buffer b;
         int rate = 0;
         std::string error;
@@ -103,6 +108,67 @@ TEST(SoundClips, BuildWroteEveryClipFile) {
         EXPECT_GT(sfx::rmsOf(b), 0.003);
         EXPECT_LT(sfx::peakOf(b), 0.99);
     }
+}
+
+// The game plays the compressed clips: each must last exactly as long as its master (the engine's
+// timing, and so every trace, depends on it) and still sound like it.
+TEST(SoundClips, CompressedClipsKeepTheMastersLengthAndSound) {
+    platform::AssetCatalog assets(RB_ASSET_DIR);
+    for (const std::string& name : kGameClips) {
+        SCOPED_TRACE(name);
+        const std::string master = std::string(RB_SOUND_MASTER_DIR) + "/" + name + ".wav";
+        float masterLength = 0;
+        ASSERT_TRUE(platform::ReadWavLength(master, &masterLength));
+        const std::string path = assets.ClipPath(name);
+        ASSERT_EQ(std::filesystem::path(path).extension(), ".ogg") << path;
+        std::string error;
+        EXPECT_EQ(assets.ClipLength(name, &error), masterLength) << error;
+
+        platform::PcmClip decoded;
+        ASSERT_TRUE(platform::LoadSoundClip(path, &decoded, &error)) << error;
+        sfx::Buffer want;
+        int rate = 0;
+        ASSERT_TRUE(sfx::readWav(master, want, rate, error)) << error;
+        ASSERT_EQ(decoded.channels, 1);
+        EXPECT_EQ(decoded.sampleRate, rate);
+        ASSERT_EQ(decoded.data.size() / 2, want.size()) << "decoded sample count differs from the master";
+        // A perceptual codec does not keep the waveform of noisy clips, so compare what a player
+        // hears: the loudness of every 50 ms the master is audible in, and no clipping.
+        sfx::Buffer got(want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            int16_t s16 = 0;
+            std::memcpy(&s16, decoded.data.data() + 2 * i, 2);
+            got[i] = s16 / 32768.0f;
+        }
+        const std::size_t window = static_cast<std::size_t>(rate) / 20;
+        for (std::size_t at = 0; at + window <= want.size(); at += window) {
+            const sfx::Buffer a(want.begin() + long(at), want.begin() + long(at + window));
+            const sfx::Buffer b(got.begin() + long(at), got.begin() + long(at + window));
+            if (sfx::rmsOf(a) < 0.01) continue;
+            EXPECT_NEAR(20.0 * std::log10(sfx::rmsOf(b) / sfx::rmsOf(a)), 0.0, 1.0) << "at " << at << " samples";
+        }
+        EXPECT_LT(sfx::peakOf(got), 0.99) << "clips after decoding";
+        if (kLoops.count(name)) {
+            EXPECT_LT(std::fabs(got.front() - got.back()), 0.1) << "clicks at the loop point";
+        }
+    }
+}
+
+// A clip given as a WAV (no .ogg beside it) is still found and timed.
+TEST(SoundClips, CatalogFallsBackToAWavClip) {
+    const auto dir = std::filesystem::temp_directory_path() / "rb_wav_fallback";
+    std::filesystem::create_directories(dir / "sounds");
+    std::filesystem::copy_file(std::string(RB_SOUND_MASTER_DIR) + "/click.wav", dir / "sounds" / "click.wav",
+                               std::filesystem::copy_options::overwrite_existing);
+    platform::AssetCatalog assets(dir.string());
+    std::string error;
+    const float length = assets.ClipLength("click", &error);
+    float masterLength = 0;
+    ASSERT_TRUE(platform::ReadWavLength(std::string(RB_SOUND_MASTER_DIR) + "/click.wav", &masterLength));
+    EXPECT_EQ(length, masterLength) << error;
+    EXPECT_LT(assets.ClipLength("missing", &error), 0);
+    EXPECT_NE(error.find("missing"), std::string::npos);
+    std::filesystem::remove_all(dir);
 }
 #endif
 

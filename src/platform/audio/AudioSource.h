@@ -11,7 +11,7 @@ class AudioSource {
 public:
     enum class State { Stopped, Delayed, Playing, Paused };
 
-    std::string clip;        // clip name (assets/sounds/NAME.wav)
+    std::string clip;        // clip name (assets/sounds/NAME.ogg or .wav)
     float clipLength = 0;    // seconds at pitch 1
     bool loop = false;
     float volume = 1;

@@ -8,6 +8,9 @@
 
 #include "platform/core/Log.h"
 
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
+
 namespace platform {
 
 AssetCatalog::AssetCatalog(std::string root) : root_(std::move(root)) {}
@@ -51,6 +54,20 @@ bool ReadWavLength(const std::string& path, float* seconds) {
         }
     }
     return false;
+}
+
+bool ReadOggLength(const std::string& path, float* seconds) {
+    int err = 0;
+    stb_vorbis* v = stb_vorbis_open_filename(path.c_str(), &err, nullptr);
+    if (!v) return false;
+    const unsigned int frames = stb_vorbis_stream_length_in_samples(v);
+    const unsigned int rate = stb_vorbis_get_info(v).sample_rate;
+    stb_vorbis_close(v);
+    if (frames == 0 || rate == 0) return false;
+    // The same division a 16-bit WAV of these samples gives (bytes / bytes per second), so a clip
+    // lasts exactly as long in the game whichever file it comes from.
+    *seconds = static_cast<float>(frames) / static_cast<float>(rate);
+    return true;
 }
 
 void AssetCatalog::LoadSpriteSettings() {
@@ -193,12 +210,19 @@ SpriteRef AssetCatalog::Sprite(const std::string& name, std::string* error) {
     return s;
 }
 
+std::string AssetCatalog::ClipPath(const std::string& name) const {
+    std::string ogg = Path("sounds/" + name + ".ogg");
+    if (std::ifstream(ogg).good()) return ogg;
+    return Path("sounds/" + name + ".wav");
+}
+
 float AssetCatalog::ClipLength(const std::string& name, std::string* error) {
     auto it = clips_.find(name);
     if (it != clips_.end()) return it->second;
-    std::string path = Path("sounds/" + name + ".wav");
+    std::string path = ClipPath(name);
     float len = 0;
-    if (!ReadWavLength(path, &len)) {
+    const bool ogg = path.size() > 4 && path.compare(path.size() - 4, 4, ".ogg") == 0;
+    if (!(ogg ? ReadOggLength(path, &len) : ReadWavLength(path, &len))) {
         if (error) *error = "clip '" + name + "': cannot read " + path + " (the sound generator makes it at build time; rebuild)";
         return -1;
     }

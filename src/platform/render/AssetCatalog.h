@@ -1,7 +1,7 @@
 #pragma once
 // Where the game's files are, and what the engine needs to know of them without decoding:
 // sprites (from the atlas manifest art/atlas.json, or else from a loose art/NAME.png and
-// art/sprites.json) and clip lengths (from WAV headers).
+// art/sprites.json) and clip lengths (from Ogg or WAV headers).
 //
 // Sprites and atlas pages are held by what uses them, not by the catalog: a page is freed once
 // no sprite on it is alive and no scene holds it (see SceneArt).
@@ -26,7 +26,9 @@ public:
     // The atlas pages of the scene file (as listed in the scene list, "scenes/race.json") and the
     // pages every scene shares; empty without a manifest.
     std::vector<TextureRef> SceneArt(const std::string& sceneFile);
-    // Length in seconds of assets/sounds/NAME.wav; negative and a message when it cannot be read.
+    // The file of a sound clip: assets/sounds/NAME.ogg (what the build makes), else NAME.wav.
+    std::string ClipPath(const std::string& name) const;
+    // Length in seconds of that clip; negative and a message when it cannot be read.
     float ClipLength(const std::string& name, std::string* error);
     // Makes a sprite known under a name (tests, runtime art).
     void AddSprite(SpriteRef sprite);
@@ -58,5 +60,7 @@ private:
 bool ReadPngSize(const std::string& path, int* w, int* h);
 // Reads the duration of a PCM WAV file from its header.
 bool ReadWavLength(const std::string& path, float* seconds);
+// Reads the duration of an Ogg Vorbis file from its headers and last page (no decoding).
+bool ReadOggLength(const std::string& path, float* seconds);
 
 }  // namespace platform

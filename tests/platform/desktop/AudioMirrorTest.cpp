@@ -8,12 +8,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/audio/ClipFile.h"
 #include "platform/backend/al/AlAudioDevice.h"
 #include "platform/core/World.h"
 #include "platform/scene/BehaviourRegistry.h"
@@ -181,9 +183,14 @@ TEST_F(AudioMirror, SamplesReachTheOutput) {
 
 TEST_F(AudioMirror, AOneShotStartedInAFrameIsHeardFromItsBeginningToItsEnd) {
     // The click's attack is its loudest part: its first 10 ms hold the clip's own peak.
-    int channels = 0;
-    std::vector<int16_t> clip = Samples(std::string(RB_ASSET_DIR) + "/sounds/click.wav", &channels);
-    ASSERT_EQ(channels, 1);
+    // The samples the device is given: the click's file as the engine decodes it.
+    platform::PcmClip file;
+    std::string loadError;
+    ASSERT_TRUE(platform::LoadSoundClip(assets_.ClipPath("click"), &file, &loadError)) << loadError;
+    ASSERT_EQ(file.channels, 1);
+    ASSERT_EQ(file.bitsPerSample, 16);
+    std::vector<int16_t> clip(file.data.size() / 2);
+    std::memcpy(clip.data(), file.data.data(), clip.size() * 2);
     const size_t tenMs = 441;
     const double clipPeak = PeakDb(clip, 0, clip.size());
     const size_t clipSound = Audible(clip).second - Audible(clip).first;
@@ -218,6 +225,7 @@ TEST_F(AudioMirror, AOneShotStartedInAFrameIsHeardFromItsBeginningToItsEnd) {
         EXPECT_FALSE(source().isPlaying());
         audio_.reset();   // closing the device finishes the file
 
+        int channels = 0;
         std::vector<int16_t> rec = Samples(wav_, &channels);
         ASSERT_EQ(channels, 1) << "the wave writer records in mono, as configured";
         auto [onset, end] = Audible(rec);

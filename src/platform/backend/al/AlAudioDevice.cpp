@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "platform/backend/al/WavClip.h"
+#include "platform/audio/ClipFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
@@ -35,10 +35,10 @@ struct AlAudioDevice::Impl {
     ALuint Buffer(const std::string& clip) {
         auto it = buffers.find(clip);
         if (it != buffers.end()) return it->second;
-        WavClip wav;
+        PcmClip wav;
         std::string err;
         ALuint buf = 0;
-        if (!LoadWavClip(assets->Path("sounds/" + clip + ".wav"), &wav, &err)) {
+        if (!LoadSoundClip(assets->ClipPath(clip), &wav, &err)) {
             Log::Error("audio: clip '" + clip + "' plays silently: " + err);
         } else {
             ALenum format = wav.channels == 1 ? (wav.bitsPerSample == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16)

@@ -1,7 +1,7 @@
 #pragma once
 // The OpenAL Soft audio device. The engine's AudioSource objects hold the truth (playing, paused,
 // position, pitch); once per frame Sync makes OpenAL's sources follow them. Clips are read from
-// assets/sounds/NAME.wav once and kept. Without a device it logs one line and does nothing, so
+// assets/sounds/NAME.ogg (or .wav) once and kept. Without a device it logs one line and does nothing, so
 // the game plays on silently with the same engine state.
 //
 //   platform::AlAudioDevice audio;

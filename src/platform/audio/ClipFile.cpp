@@ -1,7 +1,11 @@
-#include "platform/backend/al/WavClip.h"
+#include "platform/audio/ClipFile.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
 
 namespace platform {
 
@@ -15,7 +19,7 @@ uint16_t Le16(const char* p) {
 }
 }  // namespace
 
-bool LoadWavClip(const std::string& path, WavClip* out, std::string* error) {
+bool LoadWavClip(const std::string& path, PcmClip* out, std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = path + ": " + why;
         return false;
@@ -26,7 +30,7 @@ bool LoadWavClip(const std::string& path, WavClip* out, std::string* error) {
     if (!in.read(riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
         return fail("not a WAV file");
     bool haveFmt = false;
-    WavClip clip;
+    PcmClip clip;
     while (in) {
         char head[8];
         if (!in.read(head, 8)) break;
@@ -59,6 +63,35 @@ bool LoadWavClip(const std::string& path, WavClip* out, std::string* error) {
         }
     }
     return fail("no sample data");
+}
+
+bool LoadOggClip(const std::string& path, PcmClip* out, std::string* error) {
+    if (!std::ifstream(path).good()) {
+        if (error) *error = path + ": cannot be read (the build makes it from the generated clips; rebuild)";
+        return false;
+    }
+    int channels = 0, rate = 0;
+    short* samples = nullptr;
+    const int frames = stb_vorbis_decode_filename(path.c_str(), &channels, &rate, &samples);
+    if (frames <= 0 || !samples || (channels != 1 && channels != 2) || rate <= 0) {
+        std::free(samples);
+        if (error) *error = path + ": not an Ogg Vorbis clip this reader can decode (mono or stereo)";
+        return false;
+    }
+    PcmClip clip;
+    clip.channels = channels;
+    clip.bitsPerSample = 16;
+    clip.sampleRate = rate;
+    clip.data.resize(static_cast<size_t>(frames) * static_cast<size_t>(channels) * 2);
+    std::memcpy(clip.data.data(), samples, clip.data.size());
+    std::free(samples);
+    *out = std::move(clip);
+    return true;
+}
+
+bool LoadSoundClip(const std::string& path, PcmClip* out, std::string* error) {
+    const bool ogg = path.size() > 4 && path.compare(path.size() - 4, 4, ".ogg") == 0;
+    return ogg ? LoadOggClip(path, out, error) : LoadWavClip(path, out, error);
 }
 
 }  // namespace platform
