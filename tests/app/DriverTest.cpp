@@ -155,6 +155,7 @@ TEST_F(DriverTest, OneFrameAtATimeWritesTheTraceOfTheWholeRun) {
     ASSERT_EQ(Run("--headless --seed 3 --script " + Path("s.txt") + " --trace " + Path("loop.jsonl")).status, 0);
 
     rb::app::Options o;
+    o.assetDir = RB_ASSET_DIR;  // this test program does not sit beside the assets
     o.headless = true;
     o.seed = 3;
     o.scriptFile = Path("s.txt");
