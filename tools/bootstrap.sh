@@ -17,6 +17,7 @@ packages=(
   librsvg2-bin fonts-dejavu-core optipng zopfli vorbis-tools fonttools
   libgtest-dev libgmock-dev libbenchmark-dev
   emscripten nodejs chromium python3
+  appstream desktop-file-utils
   clang-14 libfuzzer-14-dev
 )
 
