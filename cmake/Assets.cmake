@@ -191,4 +191,27 @@ foreach(rel IN LISTS RB_FONT_FILES RB_SCENE_FILES RB_CONFIG_FILES)
   rb_copy_asset("${RB_ASSET_SRC_DIR}/${rel}" "${RB_ASSET_DIR}/${rel}")
 endforeach()
 
+# --- The game's icon: the window's (icon.png) and the desktop's sizes, from one SVG --------------
+set(RB_ICON_SVG "${RB_ROOT_DIR}/dist/com.motorlane.roadbrawl.svg")
+set(RB_ICON_SIZES 64 128 256)
+set(RB_ICON_DIR "${CMAKE_BINARY_DIR}/icons")
+add_custom_command(
+  OUTPUT "${RB_ASSET_DIR}/icon.png"
+  COMMAND "${RB_RSVG_CONVERT}" --format=png --width=64 --height=64 --output "${RB_ASSET_DIR}/icon.png" "${RB_ICON_SVG}"
+  DEPENDS "${RB_ICON_SVG}"
+  COMMENT "Baking the window icon"
+  VERBATIM)
+list(APPEND RB_ASSET_OUTPUTS "${RB_ASSET_DIR}/icon.png")
+foreach(size IN LISTS RB_ICON_SIZES)
+  set(png "${RB_ICON_DIR}/${size}x${size}/apps/com.motorlane.roadbrawl.png")
+  add_custom_command(
+    OUTPUT "${png}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${RB_ICON_DIR}/${size}x${size}/apps"
+    COMMAND "${RB_RSVG_CONVERT}" --format=png --width=${size} --height=${size} --output "${png}" "${RB_ICON_SVG}"
+    DEPENDS "${RB_ICON_SVG}"
+    COMMENT "Baking the ${size}px desktop icon"
+    VERBATIM)
+  list(APPEND RB_ASSET_OUTPUTS "${png}")
+endforeach()
+
 add_custom_target(rb_assets ALL DEPENDS ${RB_ASSET_OUTPUTS})

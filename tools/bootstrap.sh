@@ -14,6 +14,7 @@ packages=(
   libcurl4-openssl-dev ca-certificates nlohmann-json3-dev libstb-dev libpng-dev libjpeg-dev
   librsvg2-bin fonts-dejavu-core optipng zopfli vorbis-tools fonttools
   libgtest-dev libgmock-dev libbenchmark-dev
+  appstream desktop-file-utils
   clang-14 libfuzzer-14-dev
 )
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cstdlib>
 
+#include "app/AssetLocation.h"
 #include "app/GameModules.h"
 #include "app/ScriptPlayer.h"
 #include "app/Trace.h"
@@ -22,10 +23,6 @@
 #ifdef RB_HAVE_DESKTOP
 #include "app/ModuleLoader.h"
 #include "platform/backend/sdl/DesktopModule.h"
-#endif
-
-#ifndef RB_ASSET_DIR
-#define RB_ASSET_DIR "assets"
 #endif
 
 namespace rb::app {
@@ -44,6 +41,11 @@ bool MakeDirs(const std::string& path) {
         if (i < path.size()) cur += path[i];
     }
     return true;
+}
+
+// --assets, else the folder found beside the executable (empty when there is none).
+std::string AssetDirFor(const Options& options, std::string* looked) {
+    return options.assetDir.empty() ? FindAssetDir(looked) : options.assetDir;
 }
 
 std::string DefaultDataDir() {
@@ -67,7 +69,7 @@ void Complain(const std::string& message) { std::fprintf(stderr, "roadbrawl: %s\
 
 FrameLoop::FrameLoop(const Options& options)
     : opt_(options),
-      assets_(options.assetDir.empty() ? RB_ASSET_DIR : options.assetDir),
+      assets_(AssetDirFor(options, &assetsLooked_)),
       hooks_(platform::DriverHooks::Instance()) {}
 
 std::unique_ptr<FrameLoop> FrameLoop::Open(const Options& options, int* status) {
@@ -83,6 +85,8 @@ bool FrameLoop::SetUp(int* status) {
         *status = code;
         return false;
     };
+    if (assets_.root().empty())
+        return fail(1, "cannot find the game's assets (looked in " + assetsLooked_ + "); reinstall, or pass --assets DIR");
     {
         std::ifstream probe(assets_.Path("config.json"));
         if (!probe)
@@ -91,6 +95,7 @@ bool FrameLoop::SetUp(int* status) {
     if (!config_.Load(assets_.Path("config.json"), opt_.configFile, &error)) return fail(2, error);
     platform::Services::config = &config_;
 
+    // Saves live where desktop players expect them: $XDG_DATA_HOME/roadbrawl, else ~/.local/share/roadbrawl.
     std::string dataDir = opt_.dataDir.empty() ? DefaultDataDir() : opt_.dataDir;
     if (opt_.dataDir.empty() && opt_.headless) {
         // Scripts and tests never read or change the player's own saves.
@@ -100,13 +105,8 @@ bool FrameLoop::SetUp(int* status) {
         platform::Log::Info("headless run without --data-dir: saves go to the fresh temporary folder " + dataDir +
                             ", removed at exit");
     }
-#ifdef RB_HAVE_DESKTOP
-    // Windowed runs keep preferences in SDL's per-user folder.
-    if (opt_.dataDir.empty() && !opt_.headless)
-        if (const platform::DesktopModule* desktop = Desktop(nullptr))
-            if (std::string sdlDir = desktop->preferencesPath(); !sdlDir.empty()) dataDir = sdlDir;
-#endif
     if (!MakeDirs(dataDir)) return fail(1, "cannot create the data folder " + dataDir + "; pass --data-dir DIR");
+    platform::Log::Info("saves: " + dataDir);
     prefs_ = std::make_unique<platform::FilePrefsStore>(dataDir + "/prefs.txt");
     platform::Services::prefs = prefs_.get();
 

@@ -64,6 +64,7 @@ private:
 
     // Members in the order they are made; the world goes before the HTTP client and the backend.
     Options opt_;
+    std::string assetsLooked_;   // where the assets were looked for, for the error
     platform::AssetCatalog assets_;
     platform::Config config_;
     std::unique_ptr<platform::ScratchFolder> scratchData_;   // a headless run's saves, gone with the loop

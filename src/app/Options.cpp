@@ -33,7 +33,7 @@ const char* Usage() {
            "  --config FILE   settings read over assets/config.json\n"
            "  --script FILE   scripted input, one command a line: TIME COMMAND ARGS\n"
            "  --trace FILE    JSON Lines of the game state at each snapshot and at exit\n"
-           "  --assets DIR    the baked assets folder (default: the build's)\n";
+           "  --assets DIR    the baked assets folder (default: found beside the executable)\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {

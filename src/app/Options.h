@@ -15,7 +15,7 @@ struct Options {
     std::string configFile;
     std::string scriptFile;
     std::string traceFile;
-    std::string assetDir;                 // empty: the build's assets folder
+    std::string assetDir;                 // empty: the folder beside the executable
     bool help = false;
 };
 

@@ -59,6 +59,7 @@ void HomeController::Bind(platform::FieldBinder& b) {
     b.Sprite("laterTextSprite", laterTextSprite);
     b.Sprite("starRatedSprite", starRatedSprite);
     b.Sprite("starNoRateSprite", starNoRateSprite);
+    b.Template("focusHighlight", focusHighlight);
     b.Node("rewardLayer", rewardLayer);
     b.Node("rewardVideoBt", rewardVideoBt);
     b.Node("rewardFbInviteBt", rewardFbInviteBt);
@@ -85,6 +86,7 @@ void HomeController::Awake() {
 
 void HomeController::Start() {
     world().app().keepScreenOn = true;
+    laidOutFor.Changed(world().camera());
     UpdateUIForAllResolution();
 
     buttonPanel.TakeRestPositions();
@@ -116,10 +118,16 @@ void HomeController::UpdateTotalCoin() { SetText(totalCoinText, std::to_string(G
 void HomeController::Update() {
     platform::World& w = world();
     platform::InputState& in = w.input();
+    // A window that changed shape gets the layout steps again.
+    if (laidOutFor.Changed(w.camera())) UpdateUIForAllResolution();
     if (in.backDown) {
         if (MyAPIController::IsPromotionInterstitialShowing()) MyAPIController::DestroyPromotionInterstitial();
         else if (IsShown(rewardLayer)) SetActiveRewardLayer(false);
         else OnBackClick();
+        return;
+    }
+    if (focus.Step(w, buttonPanel, focusHighlight)) {
+        UpdateVideoRewardBt();
         return;
     }
     if (in.pointerDown) {

@@ -18,8 +18,10 @@
 #include "platform/core/Math.h"
 #include "platform/render/SpriteAsset.h"
 #include "ui/ButtonPanel.h"
+#include "ui/FocusRing.h"
 #include "ui/CoinOffer.h"
 #include "ui/RateUsDialog.h"
+#include "ui/ViewSize.h"
 
 namespace rb {
 
@@ -130,6 +132,10 @@ private:
     // The menu's buttons, one entry each: node, rest position, handler, layer, press shift.
     void DeclareButtons();
     ui::ButtonPanel buttonPanel;
+    // Keys and gamepad: the focus over the panel's buttons and its highlight's template.
+    ui::FocusRing focus;
+    platform::TemplateRef focusHighlight;
+    ui::ViewSize laidOutFor;   // the view the layout steps last ran for
     // This scene's rate-us dialog: its nodes, the click and the home thank-you lines.
     ui::RateUsDialog RateUs() const;
     void OnRatingStarClick(int n);

@@ -1,6 +1,8 @@
 // Creation, first frame, layout and the per-frame step of the race controller.
 #include "race/GameController.h"
 
+#include <algorithm>
+
 #include "platform/core/World.h"
 #include "promotion/MyAPIController.h"
 #include "state/GameParams.h"
@@ -48,7 +50,10 @@ void GameController::Bind(platform::FieldBinder& b) {
     b.Node("flagAbove", flagAbove);
     b.Node("flagBottom", flagBottom);
     b.Node("timeText", timeText);
+    b.Node("hudPanel", hudPanel);
+    b.Node("hudReadouts", hudReadouts);
     b.Template("passRoundText", passRoundText);
+    b.Template("focusHighlight", focusHighlight);
     b.Node("superman", superman);
     b.Node("supermanText", supermanText);
 
@@ -101,6 +106,9 @@ void GameController::Start() {
     maphead = one1;
     maptail = one2;
 
+    if (auto* t = timeText.get()) timeTextRestX = t->localPosition.x;
+    if (auto* r = hudReadouts.get()) hudReadoutsRestX = r->localPosition.x;
+    laidOutFor.Changed(world().camera());
     UpdateUIForAllResolution();
 
     // Rest positions after the layout, so they are the adapted ones.
@@ -122,6 +130,8 @@ void GameController::Start() {
 }
 
 void GameController::Update() {
+    // A window that changed shape gets the layout steps again.
+    if (laidOutFor.Changed(world().camera())) UpdateUIForAllResolution();
     if (world().input().backDown) {
         if (PromotionInterstitialShowing()) ClosePromotionInterstitial();
         else OnBackClick();
@@ -135,6 +145,11 @@ void GameController::Update() {
     UpdateVideoRewardBt();
 }
 
+namespace {
+// The widest view shape (width over height) the head-up read-outs are drawn for at full size.
+constexpr float kHudDesignAspect = 9.0f / 16.0f;
+}  // namespace
+
 void GameController::UpdateUIForAllResolution() {
     const platform::Camera& cam = world().camera();
     float h = cam.halfHeight;
@@ -147,6 +162,22 @@ void GameController::UpdateUIForAllResolution() {
         float x = edge + (path->sprite->sprite->width() * path->localScale.x) * 0.5f;
         for (const platform::NodeRef* ref : {&miniPath, &miniCar, &flagAbove, &flagBottom})
             if (auto* n = ref->get()) n->localPosition.x = x;
+    }
+
+    // The head-up strip: the panel spans the view's width; the read-outs keep their 9:16 size and
+    // places where the view is at least that wide and shrink together toward the middle where it
+    // is narrower, so the fuel icon and the sixth score digit stay on screen.
+    const float viewWidth = -2 * edge;
+    if (auto* panel = hudPanel.get(); panel && panel->sprite && panel->sprite->sprite)
+        panel->localScale.x = viewWidth / panel->sprite->sprite->width();
+    const float k = std::min(1.0f, viewWidth / (2 * h * kHudDesignAspect));
+    if (auto* t = timeText.get()) {
+        t->localScale = {k, k, 1};
+        t->localPosition.x = timeTextRestX * k;
+    }
+    if (auto* r = hudReadouts.get()) {
+        r->localScale = {k, k, 1};
+        r->localPosition.x = hudReadoutsRestX * k;
     }
 
     // The promotion label's top-left corner touches the view's top-left corner.

@@ -12,8 +12,10 @@
 #include "platform/scene/FieldBinder.h"
 #include "state/RoundParams.h"
 #include "ui/ButtonPanel.h"
+#include "ui/FocusRing.h"
 #include "ui/CoinOffer.h"
 #include "ui/RateUsDialog.h"
+#include "ui/ViewSize.h"
 
 namespace rb {
 
@@ -45,6 +47,8 @@ public:
     // Progress bar, head-up time text, round banner, bonus flight.
     platform::NodeRef miniPath, miniCar, flagAbove, flagBottom;
     platform::NodeRef timeText;
+    // The head-up strip: its panel spans the view; its read-outs shrink to fit a narrow one.
+    platform::NodeRef hudPanel, hudReadouts;
     platform::TemplateRef passRoundText;
     platform::NodeRef superman, supermanText;
     // Toast notice.
@@ -155,6 +159,11 @@ private:
     // The layer's buttons, one entry each: node, rest position, handler, layer, press shift.
     void DeclareButtons();
     ui::ButtonPanel buttonPanel;
+    // Keys and gamepad: the focus over the panel's buttons and its highlight's template.
+    ui::FocusRing focus;
+    platform::TemplateRef focusHighlight;
+    ui::ViewSize laidOutFor;   // the view the layout steps last ran for
+    float timeTextRestX = 0, hudReadoutsRestX = 0;   // the read-outs' places in the scene file
     // Set at the end of the first frame: until then a focus loss has no run to pause.
     bool firstFrameDone_ = false;
     // This scene's rate-us dialog: its nodes, the click and the race thank-you lines.

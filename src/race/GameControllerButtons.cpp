@@ -40,8 +40,9 @@ void GameController::DeclareButtons() {
 
 // While driving the layer is hidden and the screen belongs to the steering.
 void GameController::CheckBtClick() {
-    if (!ui::IsShown(pauseLayer)) return;
     platform::World& w = world();
+    // Every frame, so the highlight leaves with the pause layer.
+    if (focus.Step(w, buttonPanel, focusHighlight) || !ui::IsShown(pauseLayer)) return;
     auto& input = w.input();
     if (input.pointerDown) buttonPanel.PressAt(w, w.camera().ScreenToWorld(input.pointer));
     else if (input.pointerUp) buttonPanel.ReleaseAt(w, w.camera().ScreenToWorld(input.pointer));

@@ -1,50 +1,33 @@
 // The command-line contract: options, script checking and the trace, through the real executable.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/FrameLoop.h"
 #include "app/Script.h"
 #include "platform/core/DriverHooks.h"
+#include "support/DriverRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int status;
-    std::string err;
-};
+using rb::test::DriverResult;
 
 struct DriverTest : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("rb_driver_test_" + std::to_string(::getpid()));
-    DriverTest() { fs::create_directories(dir); }
-    ~DriverTest() override { fs::remove_all(dir); }
-    std::string Path(const std::string& name) const { return (dir / name).string(); }
-    void Write(const std::string& name, const std::string& text) const { std::ofstream(Path(name)) << text; }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(Path(name));
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    Result Run(const std::string& args) const {
-        std::string cmd = std::string(ROADBRAWL_EXE) + " " + args + " --data-dir " + Path("data") + " 2>" + Path("err.txt") +
-                          " >" + Path("out.txt");
-        int raw = std::system(cmd.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read("err.txt")};
-    }
+    rb::test::DriverRun run{"driver_test"};
+    std::string Path(const std::string& name) const { return run.Path(name); }
+    void Write(const std::string& name, const std::string& text) const { run.Write(name, text); }
+    std::string Read(const std::string& name) const { return run.Read(name); }
+    DriverResult Run(const std::string& args) const { return run.Run(args); }
 };
 
 }  // namespace
 
 TEST_F(DriverTest, HeadlessRunTracesTheHomeSceneAtExit) {
-    Result r = Run("--headless --duration 1 --trace " + Path("t.jsonl"));
+    DriverResult r = Run("--headless --duration 1 --trace " + Path("t.jsonl"));
     ASSERT_EQ(r.status, 0) << r.err;
     std::string trace = Read("t.jsonl");
     EXPECT_NE(trace.find("{\"label\":\"exit\",\"frame\":60,"), std::string::npos) << trace.substr(0, 200);
@@ -67,14 +50,14 @@ TEST_F(DriverTest, SnapshotsComeInScriptOrderAndTheSameSeedRepeatsTheRun) {
 
 TEST_F(DriverTest, HeadlessRunWithoutADataFolderLeavesThePlayersSavesAlone) {
     // The player's own folders and the system's temporary folder, all inside the test's folder.
+    const fs::path dir = run.dir();
     fs::create_directories(dir / "home");
     fs::create_directories(dir / "tmp");
     Write("s.txt", "0.5 tap soundBt\n1 quit\n");   // the sound button saves at once
-    std::string cmd = "HOME=" + Path("home") + " XDG_DATA_HOME=" + Path("home/share") + " TMPDIR=" + Path("tmp") + " " +
-                      ROADBRAWL_EXE + " --headless --script " + Path("s.txt") + " --trace " + Path("t.jsonl") + " 2>" +
-                      Path("err.txt");
-    int raw = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << Read("err.txt");
+    DriverResult r = run.Run({"--headless", "--script", Path("s.txt"), "--trace", Path("t.jsonl")},
+                             {"HOME=" + Path("home"), "XDG_DATA_HOME=" + Path("home/share"), "TMPDIR=" + Path("tmp")},
+                             false);
+    ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(Read("t.jsonl").find("\"sound\":false"), std::string::npos) << "the tap turned the sound off";
     for (auto& e : fs::recursive_directory_iterator(dir / "home")) ADD_FAILURE() << "written: " << e.path();
     EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "the run's temporary folder is removed at exit";
@@ -86,7 +69,7 @@ TEST_F(DriverTest, HeadlessRunWithoutADataFolderLeavesThePlayersSavesAlone) {
 TEST_F(DriverTest, BadOptionsPrintTheUsageAndExitTwo) {
     for (const char* args : {"--bogus", "--headless --window 12", "--headless --duration soon", "--headless --seed -1",
                              "--headless --script"}) {
-        Result r = Run(args);
+        DriverResult r = Run(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_FALSE(r.err.empty()) << args;
     }
@@ -95,11 +78,11 @@ TEST_F(DriverTest, BadOptionsPrintTheUsageAndExitTwo) {
     Write("file.txt", "x");
     struct Case { std::string args, mustSay; };
     const Case paths[] = {
-        {"--headless --script " + dir.string(), "--script " + dir.string() + " is a folder; give a script file"},
+        {"--headless --script " + run.dir().string(), "--script " + run.dir().string() + " is a folder; give a script file"},
         {"--headless --data-dir " + Path("file.txt"), "--data-dir " + Path("file.txt") + " is a file; give a folder"},
     };
     for (const Case& c : paths) {
-        Result r = Run(c.args);
+        DriverResult r = Run(c.args);
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_NE(r.err.find(c.mustSay), std::string::npos) << r.err;
     }
@@ -121,7 +104,7 @@ TEST_F(DriverTest, BadScriptsExitTwoNamingFileAndLine) {
     };
     for (const Case& c : cases) {
         Write("s.txt", c.script);
-        Result r = Run("--headless --script " + Path("s.txt"));
+        DriverResult r = Run("--headless --script " + Path("s.txt"));
         EXPECT_EQ(r.status, 2) << c.script;
         EXPECT_NE(r.err.find(c.mustSay), std::string::npos) << "got: " << r.err;
     }
@@ -131,7 +114,7 @@ TEST_F(DriverTest, BadScriptsExitTwoNamingFileAndLine) {
 TEST_F(DriverTest, ATraceThatCannotBeWrittenExitsOne) {
     Write("s.txt", "0 snapshot a\n0.5 snapshot b\n1 quit\n");
     for (const std::string& args : {std::string("--headless --duration 1"), "--headless --script " + Path("s.txt")}) {
-        Result r = Run(args + " --trace /dev/full");
+        DriverResult r = Run(args + " --trace /dev/full");
         EXPECT_EQ(r.status, 1) << args;
         EXPECT_NE(r.err.find("cannot write the trace file /dev/full"), std::string::npos) << r.err;
     }
@@ -172,6 +155,7 @@ TEST_F(DriverTest, OneFrameAtATimeWritesTheTraceOfTheWholeRun) {
     ASSERT_EQ(Run("--headless --seed 3 --script " + Path("s.txt") + " --trace " + Path("loop.jsonl")).status, 0);
 
     rb::app::Options o;
+    o.assetDir = RB_ASSET_DIR;  // this test program does not sit beside the assets
     o.headless = true;
     o.seed = 3;
     o.scriptFile = Path("s.txt");
@@ -198,7 +182,7 @@ TEST_F(DriverTest, OneFrameAtATimeWritesTheTraceOfTheWholeRun) {
 // The offscreen renderer lives in the desktop module, which a headless run loads at its first shot.
 TEST_F(DriverTest, HeadlessShotsComeFromTheDesktopModule) {
     Write("s.txt", "0.1 shot " + Path("a.png") + "\n0.2 quit\n");
-    Result r = Run("--headless --window 90x160 --script " + Path("s.txt"));
+    DriverResult r = Run("--headless --window 90x160 --script " + Path("s.txt"));
     if (r.status != 0 && r.err.find("OpenGL ES 2.0 context") != std::string::npos) GTEST_SKIP() << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     std::ifstream png(Path("a.png"), std::ios::binary);

@@ -122,7 +122,7 @@ TEST_F(HomeScene, LabelTouchesTheTopLeftCornerOnEveryScreenShape) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         t.world.camera().screenWidth = w;
         t.world.camera().screenHeight = h;
-        home->UpdateUIForAllResolution();
+        t.Frame();   // a window that changed shape: the next frame lays the scene out again
         platform::SceneNode* label = N("promotionAdsLabel");
         float halfW = label->sprite->sprite->width() * label->localScale.x / 2;
         float halfH = label->sprite->sprite->height() * label->localScale.y / 2;

@@ -39,6 +39,38 @@ TEST_F(Progress, BarAndLabelHugTheLeftEdgeOfAWideScreen) {
     EXPECT_EQ(label->localPosition.z, -3);
 }
 
+// From the narrowest view (9:21) to 3:4, after the window changes shape: the next frame lays the
+// race out again, the head-up panel spans the view, every read-out stays inside it, and the
+// progress bar stands at the new left edge.
+TEST_F(Progress, HeadUpStripAndBarFollowTheViewFromNineByTwentyOneToThreeByFour) {
+    for (auto [w, h] : std::vector<std::pair<int, int>>{{1080, 2520}, {1080, 1920}, {1536, 2048}, {1080, 2520}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        t.world.camera().screenWidth = w;
+        t.world.camera().screenHeight = h;
+        t.Frame();
+        const float half = t.world.camera().halfWidth();
+
+        platform::SceneNode* panel = N("hud/hudPanel");
+        EXPECT_NEAR(panel->sprite->sprite->width() * panel->worldScale().x, 2 * half, 1e-3);
+        platform::SceneNode* bar = N("miniPath");
+        EXPECT_NEAR(bar->worldPosition().x - bar->sprite->sprite->width() * bar->worldScale().x / 2, -half, 1e-3);
+
+        for (const char* name : {"hudReadouts/fuelIcon", "hudReadouts/speedIcon", "hudReadouts/scoreIcon"}) {
+            platform::SceneNode* icon = N(name);
+            float r = icon->sprite->sprite->width() * icon->worldScale().x / 2;
+            EXPECT_GE(icon->worldPosition().x - r, -half) << name;
+            EXPECT_LE(icon->worldPosition().x + r, half) << name;
+        }
+        // Left-aligned texts: their right end, at a generous 0.64 em a digit or letter.
+        for (const char* name : {"hud/timeText", "hudReadouts/speedText", "hudReadouts/scoreText"}) {
+            platform::SceneNode* text = N(name);
+            float em = text->text->size * text->worldScale().x;
+            EXPECT_GE(text->worldPosition().x, -half) << name;
+            EXPECT_LE(text->worldPosition().x + 0.64f * em * static_cast<float>(text->text->text.size()), half) << name;
+        }
+    }
+}
+
 TEST_F(Progress, BonusFlightOncePerRoundAndNotAfterACrash) {
     const platform::AudioSource* flightSound = Sound(5);
     ASSERT_NE(flightSound, nullptr);

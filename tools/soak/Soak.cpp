@@ -241,6 +241,7 @@ int PlayOnce(unsigned long seed, int run, double seconds, const fs::path& dir) {
     opt.seed = static_cast<std::uint32_t>(seed * 1000 + static_cast<unsigned long>(run));
     opt.duration = seconds;
     opt.dataDir = (dir / "data").string();
+    opt.assetDir = RB_ASSET_DIR;   // this program does not sit beside the assets
     opt.configFile = (dir / "config.json").string();
     opt.scriptFile = (dir / "soak.txt").string();
     int status = 0;

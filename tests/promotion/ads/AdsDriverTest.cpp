@@ -77,6 +77,7 @@ TEST(AdsDriverTest, CoinsFromAWatchedVideoStayAfterARestart) {
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
     app::Options opt;
     opt.headless = true;
+    opt.assetDir = RB_ASSET_DIR;  // this test program does not sit beside the assets
     opt.dataDir = dir + "/data";
 
     // A first run: open the coin offer, watch the video to its end.

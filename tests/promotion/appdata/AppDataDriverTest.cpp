@@ -1,41 +1,16 @@
 // fetch-appdata and house-ad through the real executable, with the promotion server taken from a
 // --config file that points at a loopback server.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "AppDataFixture.h"
-#include "platform/services/Json.h"
+#include "support/DriverRun.h"
 #include "support/TestHttpServer.h"
-
-namespace fs = std::filesystem;
 
 namespace rb {
 namespace {
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// The trace line with that label, parsed.
-std::optional<platform::Json> Snapshot(const std::string& trace, const std::string& label) {
-    std::istringstream lines(trace);
-    for (std::string line; std::getline(lines, line);) {
-        auto j = platform::Json::Parse(line, nullptr);
-        if (j && j->Member("label").AsText() == label) return j;
-    }
-    return std::nullopt;
-}
 
 TEST(AppDataDriver, FetchesFromTheConfiguredServerAndShowsTheHouseAd) {
     test::TestHttpServer server;
@@ -45,41 +20,34 @@ TEST(AppDataDriver, FetchesFromTheConfiguredServerAndShowsTheHouseAd) {
                      "promotionApps": {"interstitial": {"packageName": "com.example.inter", "imgUrl": ")" +
                      server.Url("/inter.png") + R"("}}})");
 
-    const fs::path dir = fs::temp_directory_path() / ("rb_appdata_driver_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    std::ofstream(dir / "config.json") << R"({"promotionServer": ")" << server.Url("") << R"("})";
-    std::ofstream(dir / "script.txt") << "0.1 fetch-appdata\n"
-                                         "4.5 snapshot fetched\n"
-                                         "4.6 house-ad\n"
-                                         "4.7 snapshot shown\n"
-                                         // playNowBt's centre, (0, -3.75) in world units: no
-                                         // script error on a run whose fetch fell back.
-                                         "5.5 down 0.5 0.875\n"
-                                         "5.52 up 0.5 0.875\n"
-                                         "6 snapshot after\n"
-                                         "6.1 quit\n";
-    const std::string cmd = std::string(ROADBRAWL_EXE) + " --headless --config " + (dir / "config.json").string() +
-                            " --script " + (dir / "script.txt").string() + " --trace " + (dir / "trace.jsonl").string() +
-                            " --data-dir " + (dir / "data").string() + " 2>" + (dir / "err.txt").string();
+    const std::string script = "0.1 fetch-appdata\n"
+                               "4.5 snapshot fetched\n"
+                               "4.6 house-ad\n"
+                               "4.7 snapshot shown\n"
+                               // playNowBt's centre, (0, -3.75) in world units: no
+                               // script error on a run whose fetch fell back.
+                               "5.5 down 0.5 0.875\n"
+                               "5.52 up 0.5 0.875\n"
+                               "6 snapshot after\n"
+                               "6.1 quit\n";
+    test::PlayOptions options;
+    options.config = R"({"promotionServer": ")" + server.Url("") + R"("})";
 
     // The headless clock runs far ahead of real time: a loaded machine may not answer within
     // the five virtual seconds, so a run that fell back is tried again.
-    std::string trace;
+    test::DriverRun run("appdata_driver");
+    test::DriverResult r;
     for (int attempt = 0; attempt < 5; ++attempt) {
-        const int raw = std::system(cmd.c_str());
-        ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << ReadFile(dir / "err.txt");
-        trace = ReadFile(dir / "trace.jsonl");
-        auto fetched = Snapshot(trace, "fetched");
-        ASSERT_TRUE(fetched) << trace.substr(0, 300);
-        if (fetched->Member("appdata").Member("redirectCode").AsInt() != -1 &&
-            fetched->Member("appdata").Member("slots").Member("interstitial").Member("loaded").AsBool())
+        r = run.Play(script, options);
+        ASSERT_EQ(r.status, 0) << r.err;
+        platform::Json fetched = r.Snapshot("fetched");
+        ASSERT_FALSE(fetched.IsMissing()) << r.traceError;
+        if (fetched.Member("appdata").Member("redirectCode").AsInt() != -1 &&
+            fetched.Member("appdata").Member("slots").Member("interstitial").Member("loaded").AsBool())
             break;
     }
-    fs::remove_all(dir);
 
-    auto fetched = Snapshot(trace, "fetched");
-    ASSERT_TRUE(fetched);
-    platform::Json appdata = fetched->Member("appdata");
+    platform::Json appdata = r.Snapshot("fetched").Member("appdata");
     EXPECT_TRUE(appdata.Member("instance").AsBool());
     EXPECT_EQ(appdata.Member("redirectCode").AsInt(), 1);
     EXPECT_EQ(appdata.Member("currentVersionCode").AsInt(), 25);
@@ -95,15 +63,15 @@ TEST(AppDataDriver, FetchesFromTheConfiguredServerAndShowsTheHouseAd) {
     EXPECT_TRUE(appdata.Member("slots").Member("icon1").Member("packageName").IsNull());
     EXPECT_FALSE(appdata.Member("slots").Member("icon1").Member("loaded").AsBool());
 
-    auto shown = Snapshot(trace, "shown");
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->Member("appdata").Member("promotionShowCount").AsInt(), 1);
-    EXPECT_TRUE(shown->Member("appdata").Member("interstitialShowing").AsBool());
+    platform::Json shown = r.Snapshot("shown");
+    ASSERT_FALSE(shown.IsMissing());
+    EXPECT_EQ(shown.Member("appdata").Member("promotionShowCount").AsInt(), 1);
+    EXPECT_TRUE(shown.Member("appdata").Member("interstitialShowing").AsBool());
 
-    auto after = Snapshot(trace, "after");
-    ASSERT_TRUE(after);
-    EXPECT_FALSE(after->Member("appdata").Member("interstitialShowing").AsBool());
-    platform::Json urls = after->Member("urls");
+    platform::Json after = r.Snapshot("after");
+    ASSERT_FALSE(after.IsMissing());
+    EXPECT_FALSE(after.Member("appdata").Member("interstitialShowing").AsBool());
+    platform::Json urls = after.Member("urls");
     ASSERT_EQ(urls.Size(), 2u);
     EXPECT_EQ(urls.Element(1).Member("url").AsText(), "https://play.google.com/store/apps/details?id=com.example.inter");
     EXPECT_TRUE(urls.Element(1).Member("opened").AsBool());
@@ -117,21 +85,15 @@ TEST(AppDataDriver, ASlowServerStillAnswersAHeadlessRun) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         c.Send(test::TestHttpServer::Response(200, R"({"redirectCode": 3, "currentVersionCode": 30})"));
     });
-    const fs::path dir = fs::temp_directory_path() / ("rb_appdata_slow_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    std::ofstream(dir / "config.json") << R"({"promotionServer": ")" << server.Url("") << R"("})";
-    std::ofstream(dir / "script.txt") << "0.1 fetch-appdata\n6 snapshot fetched\n6.1 quit\n";
-    const std::string cmd = std::string(ROADBRAWL_EXE) + " --headless --config " + (dir / "config.json").string() +
-                            " --script " + (dir / "script.txt").string() + " --trace " + (dir / "trace.jsonl").string() +
-                            " --data-dir " + (dir / "data").string() + " 2>" + (dir / "err.txt").string();
-    const int raw = std::system(cmd.c_str());
-    const std::string trace = ReadFile(dir / "trace.jsonl"), err = ReadFile(dir / "err.txt");
-    fs::remove_all(dir);
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << err;
-    auto fetched = Snapshot(trace, "fetched");
-    ASSERT_TRUE(fetched) << trace.substr(0, 300);
-    EXPECT_EQ(fetched->Member("appdata").Member("redirectCode").AsInt(), 3) << err;
-    EXPECT_EQ(fetched->Member("appdata").Member("currentVersionCode").AsInt(), 30);
+    test::PlayOptions options;
+    options.config = R"({"promotionServer": ")" + server.Url("") + R"("})";
+    test::DriverRun run("appdata_slow");
+    const test::DriverResult r = run.Play("0.1 fetch-appdata\n6 snapshot fetched\n6.1 quit\n", options);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const platform::Json fetched = r.Snapshot("fetched");
+    ASSERT_FALSE(fetched.IsMissing()) << r.traceError;
+    EXPECT_EQ(fetched.Member("appdata").Member("redirectCode").AsInt(), 3) << r.err;
+    EXPECT_EQ(fetched.Member("appdata").Member("currentVersionCode").AsInt(), 30);
 }
 
 }  // namespace

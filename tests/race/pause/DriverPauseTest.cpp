@@ -1,58 +1,35 @@
 // A whole run through the real executable: pause and continue, run dry, the rate-us gate, a
 // save-me, a second game over at the doubled price, play again, and exit home.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
+#include <cstdio>
 #include <string>
 
-#include "platform/services/Json.h"
-
-namespace fs = std::filesystem;
+#include "support/DriverRun.h"
 
 namespace {
 
 struct DriverRun : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("rb_pause_driver_" + std::to_string(::getpid()));
-    std::map<std::string, platform::Json> snapshots;
+    rb::test::DriverResult result;
 
-    DriverRun() { fs::create_directories(dir); }
-    ~DriverRun() override { fs::remove_all(dir); }
-    std::string Path(const std::string& name) const { return (dir / name).string(); }
-    void Write(const std::string& name, const std::string& text) const { std::ofstream(Path(name)) << text; }
-
-    // Runs the script and keeps every snapshot of the trace by its label.
+    // Runs the script and keeps its trace.
     void Run(const std::string& script) {
-        Write("script.txt", script);
+        rb::test::DriverRun run("pause_driver");
         // No interstitial ever shows, so nothing covers the buttons.
-        Write("config.json", R"({"simulatedAds": {"interstitial": "fails"}})");
-        std::string cmd = std::string(ROADBRAWL_EXE) + " --headless --seed 3 --config " + Path("config.json") +
-                          " --script " + Path("script.txt") + " --trace " + Path("trace.jsonl") + " --data-dir " +
-                          Path("data") + " >" + Path("out.txt") + " 2>&1";
-        int raw = std::system(cmd.c_str());
-        ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << cmd;
-        std::ifstream in(Path("trace.jsonl"));
-        std::string line, error;
-        while (std::getline(in, line)) {
-            auto doc = platform::Json::Parse(line, &error);
-            ASSERT_TRUE(doc) << error;
-            snapshots[doc->Member("label").AsText()] = *doc;
-        }
+        rb::test::PlayOptions options;
+        options.seed = 3;
+        options.config = R"({"simulatedAds": {"interstitial": "fails"}})";
+        result = run.Play(script, options);
+        ASSERT_EQ(result.status, 0) << result.err;
+        ASSERT_EQ(result.traceError, "");
     }
     platform::Json Snap(const std::string& label) {
-        EXPECT_TRUE(snapshots.count(label)) << label;
-        return snapshots[label];
+        platform::Json snap = result.Snapshot(label);
+        EXPECT_FALSE(snap.IsMissing()) << label;
+        return snap;
     }
     static platform::Json NodeAt(const platform::Json& snap, const std::string& path) {
-        platform::Json nodes = snap.Member("nodes");
-        for (size_t i = 0; i < nodes.Size(); ++i)
-            if (nodes.Element(i).Member("path").AsText() == path) return nodes.Element(i);
-        return {};
+        return rb::test::TraceValue(snap, "nodes[" + path + "]");
     }
     static bool Active(const platform::Json& snap, const std::string& path) {
         return NodeAt(snap, path).Member("active").AsBool();

@@ -906,4 +906,19 @@ bool GlRenderer::RenderToImage(const DrawList& list, int width, int height, floa
     return true;
 }
 
+bool ReadPngRgba(const std::string& path, int* width, int* height, std::vector<uint8_t>* rgba, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int n = 0;
+    std::unique_ptr<uint8_t, void (*)(void*)> pixels(
+        bytes.empty() ? nullptr : stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), width, height, &n, 4),
+        stbi_image_free);
+    if (!pixels) {
+        *error = bytes.empty() ? "the file cannot be read" : std::string("not a PNG it can decode (") + stbi_failure_reason() + ")";
+        return false;
+    }
+    rgba->assign(pixels.get(), pixels.get() + static_cast<size_t>(*width) * static_cast<size_t>(*height) * 4);
+    return true;
+}
+
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "platform/backend/al/AlAudioDevice.h"
 #include "platform/backend/gl/GlRenderer.h"
@@ -43,6 +44,21 @@ double SecondsSinceProcessStart() {
     if (f.empty() || ticks <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
     double start = std::stod(f) / static_cast<double>(ticks);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - start;
+}
+
+// The game's icon on the window (task bar, window list); a window without one still plays.
+void SetWindowIcon(SDL_Window* window, const std::string& path) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    std::string err;
+    if (!ReadPngRgba(path, &w, &h, &rgba, &err)) {
+        Log::Warning("window icon: cannot read " + path + ": " + err);
+        return;
+    }
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
 }
 
 class DesktopBackend final : public Backend {
@@ -92,6 +108,7 @@ DesktopBackend::~DesktopBackend() {
     }
     if (window_) SDL_DestroyWindow(window_);
     input_.CloseAccelerometer();
+    input_.CloseGamepads();
     if (sdlStarted_) SDL_Quit();
 }
 
@@ -120,6 +137,8 @@ bool DesktopBackend::Open(const DesktopOptions& options, World& world, std::stri
     }
     sdlStarted_ = true;
     SDL_InitSubSystem(SDL_INIT_SENSOR);   // phones and tablets; a desktop without sensors is fine
+    // Gamepads: those plugged in now and later arrive as device-added events.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::Info(std::string("gamepads: none (SDL: ") + SDL_GetError() + ")");
 
     int w = options.width > 0 ? options.width : 540, h = options.height > 0 ? options.height : 960;
     SDL_Rect usable;
@@ -144,6 +163,7 @@ bool DesktopBackend::Open(const DesktopOptions& options, World& world, std::stri
                  SDL_GetError();
         return false;
     }
+    SetWindowIcon(window_, world.assets().Path("icon.png"));
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         *error = std::string("cannot get an OpenGL ES 2.0 context for the game window: ") + SDL_GetError() +
@@ -226,6 +246,14 @@ bool DesktopBackend::BeginFrame(World& world) {
         }
         input_.Handle(e, in, geometry_);
     }
+    // Without a window manager (a bare X server) a fullscreen switch may come with no size event:
+    // the picture follows the window's real size, checked every frame.
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    if (ww != geometry_.windowWidth || wh != geometry_.windowHeight || dw != geometry_.drawableWidth ||
+        dh != geometry_.drawableHeight)
+        UpdateGeometry(world);
     input_.EndEvents(in);
     int keep = world.app().keepScreenOn ? 1 : 0;
     if (keep != screenKeptOn_) {
@@ -320,14 +348,5 @@ bool ShootOffscreen(World& world, const std::string& path, std::string* error) {
 }
 
 void InstallOffscreenShots() { HeadlessBackend::SetShotFunction(ShootOffscreen); }
-
-std::string DesktopPreferencesPath() {
-    char* p = SDL_GetPrefPath("", "roadbrawl");
-    if (!p) return {};
-    std::string path = p;
-    SDL_free(p);
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
 
 }  // namespace platform

@@ -28,7 +28,4 @@ void InstallOffscreenShots();
 // One such shot: the world's frame at its camera's screen size, written as a PNG.
 bool ShootOffscreen(World& world, const std::string& path, std::string* error);
 
-// SDL's per-user folder for the preferences store (created if needed); empty when SDL has none.
-std::string DesktopPreferencesPath();
-
 }  // namespace platform

@@ -17,7 +17,36 @@ Vec2 MapFinger(float fx, float fy, const WindowGeometry& g) {
 
 }  // namespace
 
-DesktopInput::~DesktopInput() { CloseAccelerometer(); }
+// How far the stick must lean (of 32767) to steer or move the focus.
+constexpr int kStickThreshold = 16000;
+
+DesktopInput::~DesktopInput() {
+    CloseAccelerometer();
+    CloseGamepads();
+}
+
+void DesktopInput::CloseGamepads() {
+    for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
+    pads_.clear();
+}
+
+void DesktopInput::Steer(InputState& in) const {
+    in.leftHeld = arrowLeft_ || keyA_ || padLeft_ || stickX_ < 0;
+    in.rightHeld = arrowRight_ || keyD_ || padRight_ || stickX_ > 0;
+}
+
+// The stick steers while it leans and moves the focus once each time it starts leaning.
+void DesktopInput::Stick(InputState& in, SDL_GameControllerAxis axis, Sint16 value) {
+    const int lean = value <= -kStickThreshold ? -1 : value >= kStickThreshold ? 1 : 0;
+    int& was = axis == SDL_CONTROLLER_AXIS_LEFTX ? stickX_ : stickY_;
+    if (lean == was) return;
+    was = lean;
+    if (lean != 0) {
+        if (axis == SDL_CONTROLLER_AXIS_LEFTX) in.nav = lean < 0 ? NavKey::Left : NavKey::Right;
+        else in.nav = lean < 0 ? NavKey::Up : NavKey::Down;   // SDL's y grows downward
+    }
+    Steer(in);
+}
 
 void DesktopInput::CloseAccelerometer() {
     if (accel_) SDL_SensorClose(accel_);
@@ -90,10 +119,63 @@ void DesktopInput::Handle(const SDL_Event& e, InputState& in, const WindowGeomet
             bool down = e.type == SDL_KEYDOWN;
             SDL_Keycode key = e.key.keysym.sym;
             if (down && !e.key.repeat && (key == SDLK_ESCAPE || key == SDLK_AC_BACK)) in.backDown = true;
-            if (key == SDLK_LEFT) in.leftHeld = down;
-            if (key == SDLK_RIGHT) in.rightHeld = down;
+            if (key == SDLK_LEFT) arrowLeft_ = down;
+            if (key == SDLK_RIGHT) arrowRight_ = down;
+            if (key == SDLK_a) keyA_ = down;
+            if (key == SDLK_d) keyD_ = down;
+            Steer(in);
+            const bool confirm = key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE;
+            if (confirm && !e.key.repeat) (down ? in.confirmDown : in.confirmUp) = true;
+            if (!down) break;
+            // Held arrows repeat the move, as menus do.
+            if (key == SDLK_UP) in.nav = NavKey::Up;
+            if (key == SDLK_DOWN) in.nav = NavKey::Down;
+            if (key == SDLK_LEFT) in.nav = NavKey::Left;
+            if (key == SDLK_RIGHT) in.nav = NavKey::Right;
+            if (key == SDLK_TAB) in.nav = (e.key.keysym.mod & KMOD_SHIFT) ? NavKey::Previous : NavKey::Next;
             break;
         }
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) pads_.push_back(pad);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            for (size_t i = 0; i < pads_.size(); ++i) {
+                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pads_[i])) != e.cdevice.which) continue;
+                SDL_GameControllerClose(pads_[i]);
+                pads_.erase(pads_.begin() + static_cast<std::ptrdiff_t>(i));
+                // Its held buttons and stick let go with it.
+                padLeft_ = padRight_ = false;
+                stickX_ = stickY_ = 0;
+                Steer(in);
+                break;
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            switch (e.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_A: (down ? in.confirmDown : in.confirmUp) = true; break;
+                case SDL_CONTROLLER_BUTTON_B:
+                case SDL_CONTROLLER_BUTTON_BACK: if (down) in.backDown = true; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP: if (down) in.nav = NavKey::Up; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: if (down) in.nav = NavKey::Down; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                    padLeft_ = down;
+                    if (down) in.nav = NavKey::Left;
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                    padRight_ = down;
+                    if (down) in.nav = NavKey::Right;
+                    break;
+                default: break;
+            }
+            Steer(in);
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION:
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+                Stick(in, static_cast<SDL_GameControllerAxis>(e.caxis.axis), e.caxis.value);
+            break;
         default:
             break;
     }
@@ -101,6 +183,8 @@ void DesktopInput::Handle(const SDL_Event& e, InputState& in, const WindowGeomet
 
 void DesktopInput::ReleaseAll(InputState& in) {
     if (owner_ != Owner::None) Release(in, in.pointer);
+    arrowLeft_ = arrowRight_ = keyA_ = keyD_ = padLeft_ = padRight_ = false;
+    stickX_ = stickY_ = 0;
     in.leftHeld = in.rightHeld = false;
 }
 

@@ -1,13 +1,17 @@
 #pragma once
 // Turns SDL events into the engine's InputState: mouse button 0 or the first finger is the primary
-// pointer (a second finger does nothing), Escape and the Android back key are the back key, the
-// Left and Right keys are held steering keys, and an accelerometer gives x in g.
+// pointer (a second finger does nothing), Escape, the Android back key and a gamepad's B are the back
+// key; Left/Right, A/D, a gamepad's d-pad and left stick steer; arrows, the d-pad, the stick and Tab
+// move the menu focus, Enter, Space and a gamepad's A press it; an accelerometer gives x in g.
+// Gamepads come and go while the game runs (SDL's game controller events).
 //
 //   platform::DesktopInput input;
 //   input.BeginFrame(world.input());
 //   while (SDL_PollEvent(&e)) input.Handle(e, world.input(), geometry);
 //   input.EndEvents(world.input());
 #include <SDL.h>
+
+#include <vector>
 
 #include "platform/backend/gl/ViewLayout.h"
 #include "platform/input/Input.h"
@@ -37,16 +41,25 @@ public:
     // Closes it (before SDL's sensor subsystem shuts down).
     void CloseAccelerometer();
     bool hasAccelerometer() const { return accel_ != nullptr; }
+    // Closes every open gamepad (before SDL's game controller subsystem shuts down).
+    void CloseGamepads();
+    int gamepadCount() const { return static_cast<int>(pads_.size()); }
 
 private:
     enum class Owner { None, Mouse, Finger };
     void Release(InputState& in, Vec2 at);
+    void Steer(InputState& in) const;
+    void Stick(InputState& in, SDL_GameControllerAxis axis, Sint16 value);
     Owner owner_ = Owner::None;
     bool releasePending_ = false;   // a press and its release came in one frame
     Vec2 releaseAt_;
     SDL_FingerID finger_ = 0;
     SDL_TouchID touch_ = 0;
     SDL_Sensor* accel_ = nullptr;
+    std::vector<SDL_GameController*> pads_;
+    // Held steering, by source: arrow keys, A/D, d-pad, stick (-1, 0 or 1 past the dead zone).
+    bool arrowLeft_ = false, arrowRight_ = false, keyA_ = false, keyD_ = false, padLeft_ = false, padRight_ = false;
+    int stickX_ = 0, stickY_ = 0;
 };
 
 }  // namespace platform

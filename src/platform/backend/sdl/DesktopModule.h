@@ -15,7 +15,6 @@ namespace platform {
 struct DesktopModule {
     std::unique_ptr<Backend> (*createBackend)(const DesktopOptions& options, World& world, std::string* error);
     bool (*shootOffscreen)(World& world, const std::string& path, std::string* error);
-    std::string (*preferencesPath)();
 };
 
 // The module's file name, beside the executable.

@@ -282,8 +282,14 @@ void SimulatedAdNetwork::Update() {
         else if (videoShowing_ && Pressed(skipBt_)) skipRequested_ = true;
     }
     if (in.backDown && interstitialShowing()) closeRequested_ = true;
+    // Without a pointer the confirm key (Enter, Space, a gamepad's A) is the advert's one button.
+    if (in.confirmUp) {
+        if (interstitialShowing()) closeRequested_ = true;
+        else if (videoShowing_) skipRequested_ = true;
+    }
     in.pointerDown = in.pointerUp = in.pointerHeld = false;
-    in.backDown = false;
+    in.backDown = in.confirmDown = in.confirmUp = false;
+    in.nav = NavKey::None;
     if (closeRequested_) CloseInterstitial();
 }
 

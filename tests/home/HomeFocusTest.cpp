@@ -1,0 +1,113 @@
+// Menus without a pointer: the focus highlight on the home scene's buttons, moved by menu keys
+// and pressed through the same press-and-release rule as a pointer.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "home/HomeFixture.h"
+
+namespace rb::test {
+namespace {
+
+using platform::NavKey;
+
+struct HomeFocus : HomeScene {
+    void Key(NavKey nav) {
+        t.world.input().nav = nav;
+        t.Frame();
+    }
+    void Confirm() {
+        t.world.input().confirmDown = true;
+        t.Frame();
+        t.world.input().confirmUp = true;
+        t.Frame();
+    }
+    platform::SceneNode* Highlight() {
+        auto found = t.world.FindNodes("focusHighlight", false);
+        return found.size() == 1 ? found[0] : nullptr;
+    }
+    // The name of the button the highlight sits on (empty when it shows nowhere).
+    std::string Focused() {
+        platform::SceneNode* h = Highlight();
+        if (!h || !h->activeInHierarchy()) return "";
+        platform::Vec3 p = h->worldPosition();
+        for (const char* name : {"startBt", "rateBt", "tiltBt", "touchBt", "soundBt", "addCoinBt", "yesBt", "noBt",
+                                 "arrowLeftBt", "arrowRightBt", "rewardVideoBt", "rewardCloseBt"}) {
+            auto found = t.world.FindNodes(name, false);
+            if (found.size() != 1 || !found[0]->shape) continue;
+            platform::Vec3 c = found[0]->TransformPoint({found[0]->shape->offset.x, found[0]->shape->offset.y, 0});
+            if (std::fabs(c.x - p.x) < 1e-3f && std::fabs(c.y - p.y) < 1e-3f) return name;
+        }
+        return "?";
+    }
+};
+
+TEST_F(HomeFocus, NoHighlightUntilAKeyAndAPointerPressHidesIt) {
+    t.RunFor(0.5);
+    Press("soundBt");
+    Release("soundBt");
+    EXPECT_EQ(Highlight(), nullptr) << "a pointer-only player never gets the highlight node";
+    t.RunFor(0.5);
+    Key(NavKey::Next);
+    EXPECT_EQ(Focused(), "startBt") << "the first key shows the focus on the first button";
+    Press("soundBt");
+    EXPECT_EQ(Focused(), "");
+    Release("soundBt");
+    Key(NavKey::Down);
+    EXPECT_EQ(Focused(), "startBt") << "the next key shows it again where it was";
+}
+
+TEST_F(HomeFocus, TabStepsThroughEveryPressableButtonAndEnterPressesIt) {
+    Key(NavKey::Next);
+    std::vector<std::string> seen{Focused()};
+    for (int i = 0; i < 12; ++i) {
+        Key(NavKey::Next);
+        seen.push_back(Focused());
+        if (seen.back() == seen.front()) break;
+    }
+    EXPECT_EQ(seen.front(), seen.back()) << "Tab comes round again";
+    for (const char* name : {"startBt", "rateBt", "soundBt", "addCoinBt"})
+        EXPECT_NE(std::find(seen.begin(), seen.end(), name), seen.end()) << name;
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), "yesBt"), seen.end()) << "the closed dialog's buttons are not reachable";
+
+    Key(NavKey::Previous);
+    Key(NavKey::Previous);
+    Key(NavKey::Next);
+    Key(NavKey::Next);
+    EXPECT_EQ(Focused(), seen.front()) << "Shift-Tab goes back the same way";
+
+    while (Focused() != "soundBt") Key(NavKey::Next);
+    const bool sound = GameParams::sound;
+    t.world.input().confirmDown = true;
+    t.Frame();
+    EXPECT_EQ(GameParams::sound, sound) << "a press runs nothing until the release";
+    EXPECT_TRUE(home->selectedObj);
+    t.world.input().confirmUp = true;
+    t.Frame();
+    EXPECT_NE(GameParams::sound, sound);
+}
+
+TEST_F(HomeFocus, ArrowsGoToTheNearestButtonThatWayAndADialogTakesTheFocus) {
+    Key(NavKey::Next);
+    ASSERT_EQ(Focused(), "startBt");
+    const float startY = N("startBt")->worldPosition().y;
+    Key(NavKey::Down);
+    ASSERT_NE(Focused(), "startBt");
+    EXPECT_LT(N(Focused())->worldPosition().y, startY);
+    Key(NavKey::Up);
+    EXPECT_EQ(Focused(), "startBt");
+
+    t.world.input().backDown = true;   // the exit dialog
+    t.Frame();
+    ASSERT_TRUE(Active("exitDialog"));
+    t.Frame();
+    std::string f = Focused();
+    EXPECT_TRUE(f == "yesBt" || f == "noBt") << f;
+    while (Focused() != "noBt") Key(NavKey::Next);
+    Confirm();
+    EXPECT_FALSE(Active("exitDialog")) << "No closes the dialog";
+    EXPECT_NE(Focused(), "noBt");
+}
+
+}  // namespace
+}  // namespace rb::test
