@@ -70,12 +70,13 @@ private:
 // Missing when any step is not there.
 platform::Json TraceValue(const platform::Json& object, const std::string& path);
 
-// Compact JSON text of a value ("missing" for a missing one); numbers as the shortest form that
-// reads back to the same double.
+// Compact JSON text of a value ("missing" for a missing one); whole numbers in plain decimal,
+// others as the shortest form that reads back to the same double.
 std::string JsonText(const platform::Json& value);
 
-// Equal as JSON values; numbers within a small tolerance (1e-4 of the larger, at least 1e-4),
-// so one build's float printing does not matter but every real change does.
+// Equal as JSON values; two whole numbers exactly, other numbers within a small tolerance (1e-4
+// of the larger, at least 1e-4), so one build's float printing does not matter but every real
+// change does.
 bool JsonEqual(const platform::Json& a, const platform::Json& b);
 
 }  // namespace rb::test
