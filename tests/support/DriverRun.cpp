@@ -73,13 +73,16 @@ DriverResult DriverRun::Run(const std::vector<std::string>& given, const std::ve
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> environment = env;
+    // "NAME=VALUE" adds or replaces a variable, a bare "NAME" removes it.
+    std::vector<std::string> environment;
+    for (const std::string& given : env)
+        if (given.find('=') != std::string::npos) environment.push_back(given);
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('=') + 1);
-        bool replaced = false;
-        for (const std::string& given : env) replaced = replaced || given.rfind(name, 0) == 0;
-        if (!replaced) environment.push_back(entry);
+        const std::string name = entry.substr(0, entry.find('='));
+        bool named = false;
+        for (const std::string& given : env) named = named || given.substr(0, given.find('=')) == name;
+        if (!named) environment.push_back(entry);
     }
     std::vector<char*> envp;
     for (std::string& e : environment) envp.push_back(e.data());

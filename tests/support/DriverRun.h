@@ -49,8 +49,8 @@ public:
     std::string Read(const std::string& name) const;
 
     // Runs the executable with these arguments; reads the trace when one of them is --trace FILE.
-    // env adds or replaces environment variables ("NAME=VALUE"); dataDir false leaves --data-dir
-    // off, for runs that test where the saves go by default.
+    // env adds or replaces environment variables ("NAME=VALUE") or removes one ("NAME"); dataDir
+    // false leaves --data-dir off, for runs that test where the saves go by default.
     DriverResult Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                      bool dataDir = true) const;
     // The same with the arguments split at spaces, for short literal command lines.
