@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "platform/backend/gl/GlRenderer.h"
 #include "platform/backend/gl/ViewLayout.h"
 #include "platform/backend/sdl/DesktopBackend.h"
 #include "platform/core/World.h"
@@ -75,12 +76,25 @@ TEST(DesktopBackend, RunsFramesOnTheOffscreenDriver) {
     EXPECT_FALSE(world.input().pointerHeld);
     EXPECT_TRUE(SDL_IsScreenSaverEnabled());
 
+    // What appears after the first frame is drawn too: every frame draws the world as it is now.
+    platform::SceneNode* square = world.CreateNode("square");
+    square->sprite.emplace();
+    square->sprite->sprite = platform::MakeSprite("green", platform::MakeTexture(4, 4, std::vector<uint8_t>(64, 0)), 1);
+    for (size_t i = 1; i < 64; i += 4) square->sprite->sprite->texture->rgba[i] = square->sprite->sprite->texture->rgba[i + 2] = 255;
+    dt = backend->FrameDelta();
+    world.Step(dt);
+    backend->EndFrame(world, dt);
+
     std::string file = ::testing::TempDir() + "desk_shot_" + std::to_string(::getpid()) + ".png";
     ASSERT_TRUE(backend->Screenshot(world, file, &error)) << error;
     int w = 0, h = 0;
-    ASSERT_TRUE(platform::ReadPngSize(file, &w, &h));
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(platform::ReadPngRgba(file, &w, &h, &rgba, &error)) << error;
     EXPECT_EQ(w, view.width);
     EXPECT_EQ(h, view.height);
+    const uint8_t* centre = &rgba[(static_cast<size_t>(h / 2) * static_cast<size_t>(w) + static_cast<size_t>(w / 2)) * 4];
+    EXPECT_EQ(centre[0], 0);
+    EXPECT_EQ(centre[1], 255) << "the sprite added after the first frame is in the next one";
     std::remove(file.c_str());
 
     SDL_Event quit{};
