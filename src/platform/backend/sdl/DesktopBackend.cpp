@@ -124,10 +124,6 @@ bool DesktopBackend::Open(const DesktopOptions& options, World& world, std::stri
     if (!world.sceneList().empty()) renderer_->PrefetchArt(world.assets().SceneArt(world.sceneList().front()));
     // The sound device (a sound server's answer) opens meanwhile too; joined before Open returns.
     std::future<bool> audioOpened = std::async(std::launch::async, [this, &world] { return audio_.Open(world.assets()); });
-    // On X11, an ES context through EGL opens in about half the time of GLX (which first probes
-    // with a context of its own); SDL picks between them as video starts. GLX stays the fallback;
-    // SDL_VIDEO_X11_FORCE_EGL=0 in the environment chooses it.
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0 && SDL_GetNumVideoDisplays() >= 1;
     std::string why = started ? "" : SDL_GetError();
     if (started) {
@@ -168,15 +164,6 @@ bool DesktopBackend::Open(const DesktopOptions& options, World& world, std::stri
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);   // the renderer hides what opaque art covers
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     window_ = SDL_CreateWindow("Road Brawl", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-    if (!window_ && SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE) && SDL_GetCurrentVideoDriver() &&
-        std::string(SDL_GetCurrentVideoDriver()) == "x11") {
-        // No EGL here: the X server's own GL interface then.
-        Log::Info(std::string("display: no EGL window (SDL: ") + SDL_GetError() + "); trying GLX");
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
-            window_ = SDL_CreateWindow("Road Brawl", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-    }
     if (!window_) {
         *error = "cannot open a " + std::to_string(w) + "x" + std::to_string(h) + " game window with OpenGL ES 2.0: " +
                  SDL_GetError();
