@@ -182,7 +182,9 @@ TEST_F(DriverTest, OneFrameAtATimeWritesTheTraceOfTheWholeRun) {
 // The offscreen renderer lives in the desktop module, which a headless run loads at its first shot.
 TEST_F(DriverTest, HeadlessShotsComeFromTheDesktopModule) {
     Write("s.txt", "0.1 shot " + Path("a.png") + "\n0.2 quit\n");
-    DriverResult r = Run("--headless --window 90x160 --script " + Path("s.txt"));
+    // The shot runs Mesa in the child, which the leak checker cannot stop cleanly at exit (its
+    // tracer may crash, depending on how the process is laid out): the leak check is off for it.
+    DriverResult r = run.Run({"--headless", "--window", "90x160", "--script", Path("s.txt")}, {"ASAN_OPTIONS=detect_leaks=0"});
     if (r.status != 0 && r.err.find("OpenGL ES 2.0 context") != std::string::npos) GTEST_SKIP() << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     std::ifstream png(Path("a.png"), std::ios::binary);
