@@ -119,7 +119,38 @@ struct Decoded {
     int width = 0, height = 0;
     std::unique_ptr<uint8_t, void (*)(void*)> pixels{nullptr, stbi_image_free};
     std::string error;
+    PixelRect trim, core;   // see MeasureAlpha
 };
+
+// Art the baker did not measure (a loose file) needs its visible part, and all of it as the
+// opaque core when every pixel is opaque; measured where it is decoded, off the drawing thread.
+void MeasureAlpha(Decoded& img) {
+    int x0 = img.width, y0 = img.height, x1 = 0, y1 = 0;
+    bool opaque = true;
+    const uint8_t* alpha = img.pixels.get() + 3;
+    for (int y = 0; y < img.height; ++y) {
+        int first = -1, last = -1;
+        for (int x = 0; x < img.width; ++x, alpha += 4) {
+            if (*alpha != 255) opaque = false;
+            if (*alpha == 0) continue;
+            if (first < 0) first = x;
+            last = x;
+        }
+        if (first < 0) continue;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last + 1);
+        y0 = std::min(y0, y);
+        y1 = y + 1;
+    }
+    if (x1 <= x0) {
+        img.trim = {};
+    } else {
+        // One texel more on each side keeps the filtered fade at the edge.
+        img.trim = {static_cast<float>(std::max(0, x0 - 1)), static_cast<float>(std::max(0, y0 - 1)),
+                    static_cast<float>(std::min(img.width, x1 + 1)), static_cast<float>(std::min(img.height, y1 + 1))};
+    }
+    img.core = opaque ? img.trim : PixelRect{};
+}
 
 Decoded DecodeFile(const std::string& path) {
     Decoded d;
@@ -139,25 +170,32 @@ Decoded DecodeFile(const std::string& path) {
         return d;
     }
     Premultiply(d.pixels.get(), static_cast<size_t>(d.width) * static_cast<size_t>(d.height) * 4);
+    MeasureAlpha(d);
     return d;
 }
 
 // Decodes the files and hands each to `use` in order, decoding a few ahead on other threads where
 // there are threads: a scene's pages load in about the time of the largest, and only a few
 // pages' pixels are in memory at once.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kThreads = false;
+#else
+constexpr bool kThreads = true;
+#endif
+constexpr size_t kDecodeAhead = 3;   // pages decoded at once
+
 template <class Use>
 void DecodeFiles(const std::vector<std::string>& paths, Use use) {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    for (size_t i = 0; i < paths.size(); ++i) use(i, DecodeFile(paths[i]));
-#else
-    constexpr size_t kAhead = 3;
+    if (!kThreads) {
+        for (size_t i = 0; i < paths.size(); ++i) use(i, DecodeFile(paths[i]));
+        return;
+    }
     std::vector<std::future<Decoded>> jobs(paths.size());
     for (size_t i = 0; i < paths.size(); ++i) {
-        for (size_t k = i; k < paths.size() && k < i + kAhead; ++k)
+        for (size_t k = i; k < paths.size() && k < i + kDecodeAhead; ++k)
             if (!jobs[k].valid()) jobs[k] = std::async(std::launch::async, DecodeFile, paths[k]);
         use(i, jobs[i].get());
     }
-#endif
 }
 
 }  // namespace
@@ -200,6 +238,12 @@ struct GlRenderer::Impl {
     GLuint program = 0, vbo = 0, ibo = 0;
     GLint aPos = -1, aUv = -1, aColor = -1, uScale = -1, uTex = -1;
     std::unordered_map<const Texture*, TexSlot> textures;
+    // Art being decoded ahead of the PrepareArt that takes it.
+    struct Prefetch {
+        TextureRef ref;
+        std::future<Decoded> pixels;
+    };
+    std::vector<Prefetch> prefetched;
     AtlasPacker glyphPacker{kGlyphPage};
     std::vector<GLuint> glyphPages;
     std::unordered_map<uint64_t, GlyphSlot> glyphs;
@@ -257,43 +301,14 @@ struct GlRenderer::Impl {
         ++stats.ownTextures;
     }
 
-    // Art the baker did not measure (a loose file): its visible part, and all of it as the
-    // opaque core when every pixel is opaque.
-    static void MeasureAlpha(const Decoded& img, TexSlot& slot) {
-        int x0 = img.width, y0 = img.height, x1 = 0, y1 = 0;
-        bool opaque = true;
-        const uint8_t* alpha = img.pixels.get() + 3;
-        for (int y = 0; y < img.height; ++y) {
-            int first = -1, last = -1;
-            for (int x = 0; x < img.width; ++x, alpha += 4) {
-                if (*alpha != 255) opaque = false;
-                if (*alpha == 0) continue;
-                if (first < 0) first = x;
-                last = x;
-            }
-            if (first < 0) continue;
-            x0 = std::min(x0, first);
-            x1 = std::max(x1, last + 1);
-            y0 = std::min(y0, y);
-            y1 = y + 1;
-        }
-        if (x1 <= x0) {
-            slot.trim = {};
-        } else {
-            // One texel more on each side keeps the filtered fade at the edge.
-            slot.trim = {static_cast<float>(std::max(0, x0 - 1)), static_cast<float>(std::max(0, y0 - 1)),
-                         static_cast<float>(std::min(img.width, x1 + 1)), static_cast<float>(std::min(img.height, y1 + 1))};
-        }
-        slot.core = opaque ? slot.trim : PixelRect{};
-    }
-
     void UploadFile(const Texture& tex, TexSlot& slot, const Decoded& img) {
         if (!img.error.empty()) {
             Log::Error("cannot draw the art " + tex.path + ": " + img.error);
             slot.failed = true;
             return;
         }
-        MeasureAlpha(img, slot);
+        slot.trim = img.trim;
+        slot.core = img.core;
         Upload(slot, img.width, img.height, img.pixels.get());
     }
 
@@ -369,10 +384,16 @@ struct GlRenderer::Impl {
             TexSlot* slot = Find(ref, &isNew);
             if (!isNew) continue;
             slot->version = ref->version;
+            auto ahead = std::find_if(prefetched.begin(), prefetched.end(), [&](const Prefetch& p) { return p.ref == ref; });
+            if (ahead != prefetched.end()) {
+                UploadFile(*ref, *slot, ahead->pixels.get());
+                continue;
+            }
             todo.push_back(slot);
             files.push_back(ref.get());
             paths.push_back(ref->path);
         }
+        prefetched.clear();
         DecodeFiles(paths, [&](size_t i, const Decoded& img) { UploadFile(*files[i], *todo[i], img); });
         stats.lastPrepareMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
@@ -606,6 +627,47 @@ struct GlRenderer::Impl {
         }
     }
 
+    // Draws a speck with every state a frame uses (blended or not, with or without the depth
+    // test, on pages of either kind of size) and clears it away: a software GL builds a pipeline
+    // per state at its first use, which would otherwise land on the first frame.
+    void WarmUp() {
+        const uint8_t texels[4 * 4 * 4] = {};
+        GLuint specks[2] = {MakeTexture(3, 3, texels), MakeTexture(4, 4, texels)};
+        Vertex v[4] = {{-1, -1, 0.5f, 0, 0, 255, 255, 255, 255}, {-0.99f, -1, 0.5f, 1, 0, 255, 255, 255, 255},
+                       {-0.99f, -0.99f, 0.5f, 1, 1, 255, 255, 255, 255}, {-1, -0.99f, 0.5f, 0, 1, 255, 255, 255, 255}};
+        glUseProgram(program);
+        glUniform2f(uScale, 1, 1);
+        glUniform1i(uTex, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
+        glEnableVertexAttribArray(static_cast<GLuint>(aPos));
+        glEnableVertexAttribArray(static_cast<GLuint>(aUv));
+        glEnableVertexAttribArray(static_cast<GLuint>(aColor));
+        glDepthFunc(GL_LESS);
+        for (GLuint tex : specks) {
+            glBindTexture(GL_TEXTURE_2D, tex);
+            for (int depth = 0; depth < 2; ++depth)
+                for (int blend = 0; blend < 2; ++blend) {
+                    if (depth) glEnable(GL_DEPTH_TEST);
+                    else glDisable(GL_DEPTH_TEST);
+                    if (blend) glEnable(GL_BLEND);
+                    else glDisable(GL_BLEND);
+                    glDepthMask(depth && !blend ? GL_TRUE : GL_FALSE);
+                    Draw(0, 1);
+                }
+        }
+        glDeleteTextures(2, specks);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glFlush();
+        stats.drawCalls = 0;
+    }
+
     // Uploads this frame's quads at once and draws them: opaque cores front to back grouped by
     // texture, writing depth; then what blends, in drawing order, batched while the texture and
     // the blending stay the same.
@@ -713,6 +775,14 @@ const GlRenderer::Stats& GlRenderer::stats() const { return impl_->stats; }
 
 void GlRenderer::SetOpaqueCores(bool on) { impl_->opaqueCores = on; }
 
+void GlRenderer::PrefetchArt(const std::vector<TextureRef>& textures) {
+    if (!kThreads) return;
+    for (const TextureRef& ref : textures) {
+        if (!ref || ref->path.empty() || impl_->prefetched.size() >= kDecodeAhead) continue;
+        impl_->prefetched.push_back({ref, std::async(std::launch::async, DecodeFile, ref->path)});
+    }
+}
+
 void GlRenderer::PrepareArt(const SceneArt& art) {
     if (impl_->program) impl_->Prepare(art);
 }
@@ -759,6 +829,7 @@ bool GlRenderer::Init(const std::string& fontPath, std::string* error) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint16_t)), idx.data(), GL_STATIC_DRAW);
     m.verts.reserve(4096);
+    m.WarmUp();
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
         if (error) *error = "setting up the renderer failed with GL error " + std::to_string(e);
         return false;
