@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/backend/gl/ViewLayout.h"
+#include "platform/render/ViewLayout.h"
 #include "platform/backend/sdl/DesktopBackend.h"
 #include "platform/core/World.h"
 #include "platform/scene/BehaviourRegistry.h"

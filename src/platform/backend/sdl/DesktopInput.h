@@ -16,7 +16,7 @@
 
 #include <vector>
 
-#include "platform/backend/gl/ViewLayout.h"
+#include "platform/render/ViewLayout.h"
 #include "platform/input/Input.h"
 #include "platform/input/PointerQueue.h"
 
