@@ -1,11 +1,13 @@
 // atlasbake: packs the baked sprite PNGs into atlas pages at build time, so the game decodes a
 // few pages when a scene loads instead of one file per sprite when it is first drawn.
 //
-//   atlasbake [--optimize optipng|zopflipng] [--shared NAME,...] OUT_DIR SPRITES_JSON SCENE_DIR SCENE... -- PNG...
+//   atlasbake [--optimize optipng|zopflipng] [--shared NAME,...] [--apart NAME,...] OUT_DIR SPRITES_JSON SCENE_DIR SCENE... -- PNG...
 //
 // Sprites that one scene names (or that a name in it prefixes, with digits after: "boom_" gives
 // boom_0..boom_7) go on that scene's pages; the rest, and those listed with --shared (art that code
-// draws in every scene), are shared by every scene. Each sprite is
+// draws in every scene), are shared by every scene. Those listed with --apart get pages of their
+// own, in a group of their own ("race-road_2"): the scene's load leaves them out and the game keeps
+// them only while they can be drawn (one road map's tiles). Each sprite is
 // trimmed to its visible pixels, gets its largest fully opaque rectangle (drawn without
 // blending), and is padded with repeated edge pixels so filtering never bleeds. Writes
 // OUT_DIR/atlas.json and OUT_DIR/pages/GROUP_N.png; see docs/DEVELOPING.md for the manifest.
@@ -90,14 +92,15 @@ bool OptimizePages(const std::string& tool, const std::vector<std::string>& file
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string optimizer;
-    std::set<std::string> shared;
-    while (args.size() >= 2 && (args[0] == "--optimize" || args[0] == "--shared")) {
+    std::set<std::string> shared, apart;
+    while (args.size() >= 2 && (args[0] == "--optimize" || args[0] == "--shared" || args[0] == "--apart")) {
         if (args[0] == "--optimize") {
             optimizer = args[1];
         } else {
+            std::set<std::string>& into = args[0] == "--shared" ? shared : apart;
             std::stringstream names(args[1]);
             for (std::string n; std::getline(names, n, ',');)
-                if (!n.empty()) shared.insert(n);
+                if (!n.empty()) into.insert(n);
         }
         args.erase(args.begin(), args.begin() + 2);
     }
@@ -151,6 +154,7 @@ int main(int argc, char** argv) {
     for (atlas::Sprite& s : sprites) {
         const auto& users = usedBy[s.name];
         s.group = users.size() == 1 && !shared.count(s.name) ? *users.begin() : std::string("shared");
+        if (apart.count(s.name)) s.group += "-" + s.name;
     }
 
     std::vector<atlas::Page> pages = atlas::PackPages(sprites);

@@ -48,7 +48,8 @@ void main() {
 }
 )";
 
-// Texels and colours are premultiplied by alpha; the blend is ONE, ONE_MINUS_SRC_ALPHA.
+// Texels and colours are premultiplied by alpha; the blend is ONE, ONE_MINUS_SRC_ALPHA. Glyph pages
+// hold coverage alone (one byte a texel): with uCoverage 1 it is read as premultiplied white.
 const char* kFragmentShader = R"(#version 100
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
@@ -56,10 +57,12 @@ precision highp float;
 precision mediump float;
 #endif
 uniform sampler2D uTex;
+uniform float uCoverage;
 varying vec2 vUv;
 varying vec4 vColor;
 void main() {
-    gl_FragColor = texture2D(uTex, vUv) * vColor;
+    vec4 t = texture2D(uTex, vUv);
+    gl_FragColor = mix(t, vec4(t.a), uCoverage) * vColor;
 }
 )";
 
@@ -100,7 +103,8 @@ GLuint Compile(GLenum type, const char* src, std::string* error) {
     return s;
 }
 
-GLuint MakeTexture(int w, int h, const void* pixels) {
+// An RGBA8 texture, or with GL_ALPHA one byte a texel.
+GLuint MakeTexture(int w, int h, const void* pixels, GLenum format = GL_RGBA) {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
@@ -110,16 +114,47 @@ GLuint MakeTexture(int w, int h, const void* pixels) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
     return t;
 }
 
-// A file's pixels, premultiplied; what failed otherwise.
+// A file's pixels, premultiplied, with its visible and opaque parts; what failed otherwise.
 struct Decoded {
     int width = 0, height = 0;
     std::unique_ptr<uint8_t, void (*)(void*)> pixels{nullptr, stbi_image_free};
+    PixelRect trim, core;
     std::string error;
 };
+
+// Art the baker did not measure (a loose file): its visible part, and all of it as the
+// opaque core when every pixel is opaque.
+void MeasureAlpha(Decoded& img) {
+    int x0 = img.width, y0 = img.height, x1 = 0, y1 = 0;
+    bool opaque = true;
+    const uint8_t* alpha = img.pixels.get() + 3;
+    for (int y = 0; y < img.height; ++y) {
+        int first = -1, last = -1;
+        for (int x = 0; x < img.width; ++x, alpha += 4) {
+            if (*alpha != 255) opaque = false;
+            if (*alpha == 0) continue;
+            if (first < 0) first = x;
+            last = x;
+        }
+        if (first < 0) continue;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last + 1);
+        y0 = std::min(y0, y);
+        y1 = y + 1;
+    }
+    if (x1 <= x0) {
+        img.trim = {};
+    } else {
+        // One texel more on each side keeps the filtered fade at the edge.
+        img.trim = {static_cast<float>(std::max(0, x0 - 1)), static_cast<float>(std::max(0, y0 - 1)),
+                    static_cast<float>(std::min(img.width, x1 + 1)), static_cast<float>(std::min(img.height, y1 + 1))};
+    }
+    img.core = opaque ? img.trim : PixelRect{};
+}
 
 Decoded DecodeFile(const std::string& path) {
     Decoded d;
@@ -138,8 +173,20 @@ Decoded DecodeFile(const std::string& path) {
         d.error = std::string("not a PNG it can decode (") + stbi_failure_reason() + ")";
         return d;
     }
+    MeasureAlpha(d);
     Premultiply(d.pixels.get(), static_cast<size_t>(d.width) * static_cast<size_t>(d.height) * 4);
     return d;
+}
+
+// Starts decoding a file on another thread where there are threads; at once where there are none.
+std::future<Decoded> DecodeLater(const std::string& path) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    std::promise<Decoded> done;
+    done.set_value(DecodeFile(path));
+    return done.get_future();
+#else
+    return std::async(std::launch::async, DecodeFile, path);
+#endif
 }
 
 // Decodes the files and hands each to `use` in order, decoding a few ahead on other threads where
@@ -172,6 +219,8 @@ struct GlRenderer::Impl {
         bool failed = false;
         PixelRect trim, core;   // for art the baker did not measure: the visible and the opaque part
         size_t bytes = 0;
+        bool listed = false;            // in the scene's art: freed when the art no longer lists it
+        std::future<Decoded> decoding;  // listed after the scene's first frame: decoded in the background
     };
     struct GlyphSlot {
         int page = -1, x = 0, y = 0, w = 0, h = 0, xoff = 0, yoff = 0;
@@ -198,7 +247,7 @@ struct GlRenderer::Impl {
     };
 
     GLuint program = 0, vbo = 0, ibo = 0;
-    GLint aPos = -1, aUv = -1, aColor = -1, uScale = -1, uTex = -1;
+    GLint aPos = -1, aUv = -1, aColor = -1, uScale = -1, uTex = -1, uCoverage = -1;
     std::unordered_map<const Texture*, TexSlot> textures;
     AtlasPacker glyphPacker{kGlyphPage};
     std::vector<GLuint> glyphPages;
@@ -219,6 +268,7 @@ struct GlRenderer::Impl {
     long frame = 0;
     uint64_t artVersion = 0;
     bool artSeen = false;
+    uint64_t drawnScene = 0;    // the scene of the art of the last frame drawn
 
     // This frame's view: world units to view pixels, and the depth of each drawing-order step.
     float halfW = 1, halfH = 1, ppu = 1;
@@ -254,37 +304,8 @@ struct GlRenderer::Impl {
         slot.texH = h;
         slot.bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
         stats.textureBytes += slot.bytes;
+        stats.peakTextureBytes = std::max(stats.peakTextureBytes, stats.textureBytes);
         ++stats.ownTextures;
-    }
-
-    // Art the baker did not measure (a loose file): its visible part, and all of it as the
-    // opaque core when every pixel is opaque.
-    static void MeasureAlpha(const Decoded& img, TexSlot& slot) {
-        int x0 = img.width, y0 = img.height, x1 = 0, y1 = 0;
-        bool opaque = true;
-        const uint8_t* alpha = img.pixels.get() + 3;
-        for (int y = 0; y < img.height; ++y) {
-            int first = -1, last = -1;
-            for (int x = 0; x < img.width; ++x, alpha += 4) {
-                if (*alpha != 255) opaque = false;
-                if (*alpha == 0) continue;
-                if (first < 0) first = x;
-                last = x;
-            }
-            if (first < 0) continue;
-            x0 = std::min(x0, first);
-            x1 = std::max(x1, last + 1);
-            y0 = std::min(y0, y);
-            y1 = y + 1;
-        }
-        if (x1 <= x0) {
-            slot.trim = {};
-        } else {
-            // One texel more on each side keeps the filtered fade at the edge.
-            slot.trim = {static_cast<float>(std::max(0, x0 - 1)), static_cast<float>(std::max(0, y0 - 1)),
-                         static_cast<float>(std::min(img.width, x1 + 1)), static_cast<float>(std::min(img.height, y1 + 1))};
-        }
-        slot.core = opaque ? slot.trim : PixelRect{};
     }
 
     void UploadFile(const Texture& tex, TexSlot& slot, const Decoded& img) {
@@ -293,7 +314,8 @@ struct GlRenderer::Impl {
             slot.failed = true;
             return;
         }
-        MeasureAlpha(img, slot);
+        slot.trim = img.trim;
+        slot.core = img.core;
         Upload(slot, img.width, img.height, img.pixels.get());
     }
 
@@ -333,12 +355,13 @@ struct GlRenderer::Impl {
         if (*isNew) {
             TexSlot slot;
             slot.owner = ref;
-            it = textures.emplace(ref.get(), slot).first;
+            it = textures.emplace(ref.get(), std::move(slot)).first;
         }
         return &it->second;
     }
 
-    // The GPU slot of a sprite's texture; art not prepared with its scene is loaded now.
+    // The GPU slot of a sprite's texture; art not prepared with its scene is loaded now, art still
+    // decoding in the background is waited for.
     const TexSlot* Slot(const SpriteAsset& sprite) {
         const TextureRef& ref = sprite.texture;
         if (!ref) return nullptr;
@@ -346,20 +369,42 @@ struct GlRenderer::Impl {
         TexSlot* slot = Find(ref, &isNew);
         if (isNew) {
             slot->version = ref->version;
-            if (!ref->rgba.empty()) UploadRuntimeTexture(*ref, *slot);
-            else if (ref->path.empty()) slot->failed = true;
-            else UploadFile(*ref, *slot, DecodeFile(ref->path));
+            if (!ref->rgba.empty()) {
+                UploadRuntimeTexture(*ref, *slot);
+            } else if (ref->path.empty()) {
+                slot->failed = true;
+            } else {
+                ++stats.firstDrawDecodes;
+                if (artSeen) Log::Warning("art drawn before it was prepared, decoded in the frame: " + ref->path);
+                UploadFile(*ref, *slot, DecodeFile(ref->path));
+            }
+        } else if (slot->decoding.valid()) {
+            ++stats.artWaits;
+            UploadFile(*ref, *slot, slot->decoding.get());
         } else if (!ref->rgba.empty() && slot->version != ref->version) {
             UploadRuntimeTexture(*ref, *slot);
         }
         return slot->failed || !slot->tex ? nullptr : slot;
     }
 
+    // Frees what the art no longer lists and loads what it newly lists: before the scene's first
+    // frame at once (a few files at a time on threads), after it in the background.
     void Prepare(const SceneArt& art) {
         auto start = std::chrono::steady_clock::now();
         artVersion = art.version;
         artSeen = true;
         Sweep();
+        for (auto it = textures.begin(); it != textures.end();) {
+            const Texture* t = it->first;
+            bool still = std::any_of(art.textures.begin(), art.textures.end(), [&](const TextureRef& r) { return r.get() == t; });
+            if (it->second.listed && !still) {
+                Free(it->second);
+                it = textures.erase(it);   // waits for a decode still running
+            } else {
+                ++it;
+            }
+        }
+        const bool background = art.scene == drawnScene;
         std::vector<TexSlot*> todo;
         std::vector<const Texture*> files;
         std::vector<std::string> paths;
@@ -367,14 +412,26 @@ struct GlRenderer::Impl {
             if (!ref || ref->path.empty()) continue;
             bool isNew = false;
             TexSlot* slot = Find(ref, &isNew);
+            slot->listed = true;
             if (!isNew) continue;
             slot->version = ref->version;
+            if (background) {
+                slot->decoding = DecodeLater(ref->path);
+                continue;
+            }
             todo.push_back(slot);
             files.push_back(ref.get());
             paths.push_back(ref->path);
         }
         DecodeFiles(paths, [&](size_t i, const Decoded& img) { UploadFile(*files[i], *todo[i], img); });
-        stats.lastPrepareMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (!background) stats.lastPrepareMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    // Uploads what finished decoding in the background.
+    void UploadDecoded() {
+        for (auto& [t, slot] : textures)
+            if (slot.decoding.valid() && slot.decoding.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+                UploadFile(*t, slot, slot.decoding.get());
     }
 
     // Frees the textures whose owners are gone (a scene's pages after it ended, a runtime texture
@@ -398,23 +455,21 @@ struct GlRenderer::Impl {
         FontFace::Bitmap b = font.Bake(cp, px);
         if (b.width > 0) {
             int W = b.width + 2 * kGlyphPad, H = b.height + 2 * kGlyphPad;
-            std::vector<uint8_t> rgba(static_cast<size_t>(W) * static_cast<size_t>(H) * 4, 0);
+            std::vector<uint8_t> coverage(static_cast<size_t>(W) * static_cast<size_t>(H), 0);
             for (int y = 0; y < b.height; ++y)
-                for (int x = 0; x < b.width; ++x) {
-                    uint8_t c = b.coverage[static_cast<size_t>(y) * static_cast<size_t>(b.width) + static_cast<size_t>(x)];
-                    uint8_t* d = &rgba[(static_cast<size_t>(y + kGlyphPad) * static_cast<size_t>(W) + static_cast<size_t>(x + kGlyphPad)) * 4];
-                    d[0] = d[1] = d[2] = d[3] = c;   // premultiplied white
-                }
+                std::memcpy(&coverage[static_cast<size_t>(y + kGlyphPad) * static_cast<size_t>(W) + kGlyphPad],
+                            &b.coverage[static_cast<size_t>(y) * static_cast<size_t>(b.width)], static_cast<size_t>(b.width));
             auto spot = glyphPacker.Place(W, H);
             if (spot.page >= 0) {
                 while (static_cast<int>(glyphPages.size()) <= spot.page) {
-                    glyphPages.push_back(MakeTexture(kGlyphPage, kGlyphPage, nullptr));
+                    glyphPages.push_back(MakeTexture(kGlyphPage, kGlyphPage, nullptr, GL_ALPHA));
                     stats.atlasPages = static_cast<int>(glyphPages.size());
-                    stats.textureBytes += static_cast<size_t>(kGlyphPage) * kGlyphPage * 4;
+                    stats.textureBytes += static_cast<size_t>(kGlyphPage) * kGlyphPage;
+                    stats.peakTextureBytes = std::max(stats.peakTextureBytes, stats.textureBytes);
                 }
                 glBindTexture(GL_TEXTURE_2D, glyphPages[static_cast<size_t>(spot.page)]);
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-                glTexSubImage2D(GL_TEXTURE_2D, 0, spot.x, spot.y, W, H, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+                glTexSubImage2D(GL_TEXTURE_2D, 0, spot.x, spot.y, W, H, GL_ALPHA, GL_UNSIGNED_BYTE, coverage.data());
                 g.page = spot.page;
                 g.x = spot.x + kGlyphPad;
                 g.y = spot.y + kGlyphPad;
@@ -688,10 +743,16 @@ struct GlRenderer::Impl {
         }
         if (verts.empty()) return;
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
-        bool blendOn = true, depthWrite = true;
+        bool blendOn = true, depthWrite = true, coverageOn = false;
         glEnable(GL_BLEND);
+        glUniform1f(uCoverage, 0.0f);
         for (const Batch& b : batches) {
             glBindTexture(GL_TEXTURE_2D, b.tex);
+            bool glyphs = std::find(glyphPages.begin(), glyphPages.end(), b.tex) != glyphPages.end();
+            if (glyphs != coverageOn) {
+                coverageOn = glyphs;
+                glUniform1f(uCoverage, coverageOn ? 1.0f : 0.0f);
+            }
             if (b.blend != blendOn) {
                 blendOn = b.blend;
                 if (blendOn) glEnable(GL_BLEND);
@@ -746,6 +807,7 @@ bool GlRenderer::Init(const std::string& fontPath, std::string* error) {
     m.aColor = glGetAttribLocation(m.program, "aColor");
     m.uScale = glGetUniformLocation(m.program, "uScale");
     m.uTex = glGetUniformLocation(m.program, "uTex");
+    m.uCoverage = glGetUniformLocation(m.program, "uCoverage");
 
     std::vector<uint16_t> idx(static_cast<size_t>(kMaxQuadsPerBatch) * 6);
     for (int q = 0; q < kMaxQuadsPerBatch; ++q) {
@@ -778,6 +840,8 @@ void GlRenderer::RenderView(const DrawList& list, const ViewRect& view, int fbWi
     m.stats.blendedPixels = m.stats.opaquePixels = 0;
     if (list.art && (!m.artSeen || list.art->version != m.artVersion)) m.Prepare(*list.art);
     else m.Sweep();
+    m.UploadDecoded();
+    if (list.art) m.drawnScene = list.art->scene;
     if (++m.frame % kTextSweepFrames == 0) m.SweepTexts();
 
     GLint depthBits = 0;
