@@ -145,9 +145,9 @@ bool FrameLoop::SetUp(int* status) {
     images_ = std::make_unique<platform::NativeImageDecoder>();
 #else
     // Both come from the network module, loaded at the first request.
-    http_ = std::make_unique<LazyHttpClient>();
+    http_ = MakeLazyHttpClient();
     platform::Services::http = http_.get();
-    images_ = std::make_unique<LazyImageDecoder>();
+    images_ = MakeLazyImageDecoder();
 #endif
     platform::Services::images = images_.get();
 

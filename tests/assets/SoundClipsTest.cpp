@@ -23,6 +23,30 @@ const std::set<std::string> kGameClips = {
 
 const std::set<std::string> kLoops = {"engine_loop", "truck_engine"};
 
+// A 16-bit clip's first channel as floats in -1..1.
+sfx::Buffer Samples(const platform::PcmClip& clip) {
+    sfx::Buffer out(clip.data.size() / 2);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        int16_t s16 = 0;
+        std::memcpy(&s16, clip.data.data() + 2 * i, 2);
+        out[i] = s16 / 32768.0f;
+    }
+    return out;
+}
+
+// A generated WAV read as the game reads a clip; it must be 16-bit PCM mono.
+bool ReadMaster(const std::string& path, sfx::Buffer& samples, int& rate, std::string& error) {
+    platform::PcmClip clip;
+    if (!platform::LoadWavClip(path, &clip, &error)) return false;
+    if (clip.channels != 1 || clip.bitsPerSample != 16) {
+        error = path + " is not 16-bit PCM mono";
+        return false;
+    }
+    samples = Samples(clip);
+    rate = clip.sampleRate;
+    return true;
+}
+
 TEST(SoundClips, TableHoldsExactlyTheGameClipsWithTheirLoopFlags) {
     std::set<std::string> names;
     for (const sfx::ClipSpec& c : sfx::clipTable()) {
@@ -87,7 +111,7 @@ TEST(SoundClips, WavFileRoundTripsAsSixteenBitMono) {
     ASSERT_TRUE(sfx::writeWav(path.string(), b, error)) << error;
     sfx::Buffer back;
     int rate = 0;
-    ASSERT_TRUE(sfx::readWav(path.string(), back, rate, error)) << error;
+    ASSERT_TRUE(ReadMaster(path.string(), back, rate, error)) << error;
     std::filesystem::remove(path);
     EXPECT_EQ(rate, 44100);
     ASSERT_EQ(back.size(), b.size());
@@ -103,7 +127,7 @@ TEST(SoundClips, BuildWroteEveryClipFile) {
         sfx::Buffer b;
         int rate = 0;
         std::string error;
-        ASSERT_TRUE(sfx::readWav(path, b, rate, error)) << error << " (build the rb_assets target first)";
+        ASSERT_TRUE(ReadMaster(path, b, rate, error)) << error << " (build the rb_assets target first)";
         EXPECT_EQ(rate, 44100);
         EXPECT_GT(sfx::rmsOf(b), 0.003);
         EXPECT_LT(sfx::peakOf(b), 0.99);
@@ -128,18 +152,13 @@ TEST(SoundClips, CompressedClipsKeepTheMastersLengthAndSound) {
         ASSERT_TRUE(platform::LoadSoundClip(path, &decoded, &error)) << error;
         sfx::Buffer want;
         int rate = 0;
-        ASSERT_TRUE(sfx::readWav(master, want, rate, error)) << error;
+        ASSERT_TRUE(ReadMaster(master, want, rate, error)) << error;
         ASSERT_EQ(decoded.channels, 1);
         EXPECT_EQ(decoded.sampleRate, rate);
         ASSERT_EQ(decoded.data.size() / 2, want.size()) << "decoded sample count differs from the master";
         // A perceptual codec does not keep the waveform of noisy clips, so compare what a player
         // hears: the loudness of every 50 ms the master is audible in, and no clipping.
-        sfx::Buffer got(want.size());
-        for (std::size_t i = 0; i < want.size(); ++i) {
-            int16_t s16 = 0;
-            std::memcpy(&s16, decoded.data.data() + 2 * i, 2);
-            got[i] = s16 / 32768.0f;
-        }
+        const sfx::Buffer got = Samples(decoded);
         const std::size_t window = static_cast<std::size_t>(rate) / 20;
         for (std::size_t at = 0; at + window <= want.size(); at += window) {
             const sfx::Buffer a(want.begin() + long(at), want.begin() + long(at + window));

@@ -46,6 +46,10 @@ TEST(TraceValue, EqualityAllowsPrintingNoiseAndNothingMore) {
         {"[1,2]", "[1,2,3]", false},
         {"{\"a\":1,\"b\":[true]}", "{\"a\":1.0,\"b\":[true]}", true},
         {"{\"a\":1}", "{\"b\":1}", false},
+        {"99999995", "99999985", false},   // a rich store's coins: whole numbers are exact
+        {"100000000", "100000001", false},
+        {"1e+08", "100000000", true},
+        {"100000000", "100000000.5", true},
     };
     for (const Case& c : cases) EXPECT_EQ(JsonEqual(Parse(c.a), Parse(c.b)), c.equal) << c.a << " vs " << c.b;
     EXPECT_FALSE(JsonEqual(platform::Json(), Parse("null")));
@@ -57,6 +61,8 @@ TEST(TraceValue, TextReadsBackToTheSameValue) {
         EXPECT_TRUE(JsonEqual(Parse(JsonText(v)), v)) << text;
     }
     EXPECT_EQ(JsonText(Parse("0.1")), "0.1");
+    EXPECT_EQ(JsonText(Parse("100000000")), "100000000");
+    EXPECT_EQ(JsonText(Parse("-40960")), "-40960");
 }
 
 }  // namespace

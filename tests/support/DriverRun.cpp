@@ -73,13 +73,16 @@ DriverResult DriverRun::Run(const std::vector<std::string>& given, const std::ve
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> environment = env;
+    // "NAME=VALUE" adds or replaces a variable, a bare "NAME" removes it.
+    std::vector<std::string> environment;
+    for (const std::string& given : env)
+        if (given.find('=') != std::string::npos) environment.push_back(given);
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('=') + 1);
-        bool replaced = false;
-        for (const std::string& given : env) replaced = replaced || given.rfind(name, 0) == 0;
-        if (!replaced) environment.push_back(entry);
+        const std::string name = entry.substr(0, entry.find('='));
+        bool named = false;
+        for (const std::string& given : env) named = named || given.substr(0, given.find('=')) == name;
+        if (!named) environment.push_back(entry);
     }
     std::vector<char*> envp;
     for (std::string& e : environment) envp.push_back(e.data());
@@ -178,6 +181,9 @@ platform::Json Pick(const platform::Json& array, const std::string& selector) {
     return matches[static_cast<size_t>(which)];
 }
 
+// A whole number that a double holds exactly (coins, scores, counters): these compare exactly.
+bool IsWhole(double x) { return std::fabs(x) < 9007199254740992.0 && std::floor(x) == x; }
+
 void AppendString(const std::string& text, std::string* out) {
     *out += '"';
     for (char c : text) {
@@ -206,6 +212,11 @@ void AppendText(const platform::Json& v, std::string* out) {
         *out += v.AsBool() ? "true" : "false";
     } else if (v.IsNumber()) {
         char buf[32];
+        if (IsWhole(v.AsDouble())) {
+            std::snprintf(buf, sizeof buf, "%.0f", v.AsDouble());  // 100000000, not 1e+08
+            *out += buf;
+            return;
+        }
         for (int digits = 6; digits <= 17; ++digits) {
             std::snprintf(buf, sizeof buf, "%.*g", digits, v.AsDouble());
             if (std::strtod(buf, nullptr) == v.AsDouble()) break;
@@ -268,6 +279,8 @@ std::string JsonText(const platform::Json& value) {
 bool JsonEqual(const platform::Json& a, const platform::Json& b) {
     if (a.IsNumber() && b.IsNumber()) {
         const double x = a.AsDouble(), y = b.AsDouble();
+        // A count is exact: 99999995 coins are not 99999985, whatever the relative difference.
+        if (IsWhole(x) && IsWhole(y)) return x == y;
         return std::fabs(x - y) <= std::max(1e-4, 1e-4 * std::max(std::fabs(x), std::fabs(y)));
     }
     if (std::string(a.TypeName()) != b.TypeName()) return false;

@@ -49,8 +49,8 @@ public:
     std::string Read(const std::string& name) const;
 
     // Runs the executable with these arguments; reads the trace when one of them is --trace FILE.
-    // env adds or replaces environment variables ("NAME=VALUE"); dataDir false leaves --data-dir
-    // off, for runs that test where the saves go by default.
+    // env adds or replaces environment variables ("NAME=VALUE") or removes one ("NAME"); dataDir
+    // false leaves --data-dir off, for runs that test where the saves go by default.
     DriverResult Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                      bool dataDir = true) const;
     // The same with the arguments split at spaces, for short literal command lines.
@@ -70,12 +70,13 @@ private:
 // Missing when any step is not there.
 platform::Json TraceValue(const platform::Json& object, const std::string& path);
 
-// Compact JSON text of a value ("missing" for a missing one); numbers as the shortest form that
-// reads back to the same double.
+// Compact JSON text of a value ("missing" for a missing one); whole numbers in plain decimal,
+// others as the shortest form that reads back to the same double.
 std::string JsonText(const platform::Json& value);
 
-// Equal as JSON values; numbers within a small tolerance (1e-4 of the larger, at least 1e-4),
-// so one build's float printing does not matter but every real change does.
+// Equal as JSON values; two whole numbers exactly, other numbers within a small tolerance (1e-4
+// of the larger, at least 1e-4), so one build's float printing does not matter but every real
+// change does.
 bool JsonEqual(const platform::Json& a, const platform::Json& b);
 
 }  // namespace rb::test

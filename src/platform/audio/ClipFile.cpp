@@ -10,6 +10,7 @@
 namespace platform {
 
 namespace {
+
 uint32_t Le32(const char* p) {
     return static_cast<uint32_t>(static_cast<uint8_t>(p[0])) | (static_cast<uint32_t>(static_cast<uint8_t>(p[1])) << 8) |
            (static_cast<uint32_t>(static_cast<uint8_t>(p[2])) << 16) | (static_cast<uint32_t>(static_cast<uint8_t>(p[3])) << 24);
@@ -17,6 +18,59 @@ uint32_t Le32(const char* p) {
 uint16_t Le16(const char* p) {
     return static_cast<uint16_t>(static_cast<uint8_t>(p[0]) | (static_cast<uint8_t>(p[1]) << 8));
 }
+
+bool IsOggPath(const std::string& path) { return path.size() > 4 && path.compare(path.size() - 4, 4, ".ogg") == 0; }
+
+// What a WAV file's header says about its samples.
+struct WavHeader {
+    int format = 0;           // 1 for PCM
+    int channels = 0;
+    int sampleRate = 0;
+    uint32_t byteRate = 0;    // bytes per second
+    int bitsPerSample = 0;
+    uint32_t dataBytes = 0;   // the size of the data chunk
+};
+
+// Reads a RIFF WAVE header: the format chunk, then chunks up to the data chunk (others are
+// skipped, odd sizes with their pad byte). On success `in` stands at the first sample byte.
+bool ReadWavHeader(std::istream& in, WavHeader* h, std::string* why) {
+    char riff[12];
+    if (!in.read(riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0) {
+        *why = "not a WAV file";
+        return false;
+    }
+    bool haveFmt = false;
+    char head[8];
+    while (in.read(head, 8)) {
+        const uint32_t size = Le32(head + 4);
+        if (std::memcmp(head, "fmt ", 4) == 0) {
+            char fmt[1024];
+            if (size < 16 || size > sizeof fmt || !in.read(fmt, size)) {
+                *why = "broken format chunk";
+                return false;
+            }
+            h->format = Le16(fmt);
+            h->channels = Le16(fmt + 2);
+            h->sampleRate = static_cast<int>(Le32(fmt + 4));
+            h->byteRate = Le32(fmt + 8);
+            h->bitsPerSample = Le16(fmt + 14);
+            haveFmt = true;
+            if (size & 1) in.seekg(1, std::ios::cur);
+        } else if (std::memcmp(head, "data", 4) == 0) {
+            if (!haveFmt) {
+                *why = "sample data before the format chunk";
+                return false;
+            }
+            h->dataBytes = size;
+            return true;
+        } else {
+            in.seekg(static_cast<std::streamoff>(size) + (size & 1), std::ios::cur);
+        }
+    }
+    *why = "no sample data";
+    return false;
+}
+
 }  // namespace
 
 bool LoadWavClip(const std::string& path, PcmClip* out, std::string* error) {
@@ -26,43 +80,33 @@ bool LoadWavClip(const std::string& path, PcmClip* out, std::string* error) {
     };
     std::ifstream in(path, std::ios::binary);
     if (!in) return fail("cannot be read (the sound generator makes it at build time; rebuild)");
-    char riff[12];
-    if (!in.read(riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
-        return fail("not a WAV file");
-    bool haveFmt = false;
+    WavHeader h;
+    std::string why;
+    if (!ReadWavHeader(in, &h, &why)) return fail(why);
+    if (h.format != 1) return fail("not PCM (only uncompressed WAV is played)");
+    if ((h.channels != 1 && h.channels != 2) || (h.bitsPerSample != 8 && h.bitsPerSample != 16) || h.sampleRate <= 0)
+        return fail("unsupported layout (" + std::to_string(h.channels) + " channels, " +
+                    std::to_string(h.bitsPerSample) + " bits); use 8- or 16-bit mono or stereo");
+    if (h.dataBytes > (256u << 20)) return fail("sample data too large");
     PcmClip clip;
-    while (in) {
-        char head[8];
-        if (!in.read(head, 8)) break;
-        uint32_t size = Le32(head + 4);
-        if (std::memcmp(head, "fmt ", 4) == 0) {
-            if (size < 16 || size > 1024) return fail("broken format chunk");
-            std::string fmt(size, '\0');
-            if (!in.read(fmt.data(), size)) return fail("broken format chunk");
-            if (Le16(fmt.data()) != 1) return fail("not PCM (only uncompressed WAV is played)");
-            clip.channels = Le16(fmt.data() + 2);
-            clip.sampleRate = static_cast<int>(Le32(fmt.data() + 4));
-            clip.bitsPerSample = Le16(fmt.data() + 14);
-            haveFmt = true;
-            if (size & 1) in.seekg(1, std::ios::cur);
-        } else if (std::memcmp(head, "data", 4) == 0) {
-            if (!haveFmt) return fail("sample data before the format chunk");
-            if ((clip.channels != 1 && clip.channels != 2) || (clip.bitsPerSample != 8 && clip.bitsPerSample != 16) ||
-                clip.sampleRate <= 0)
-                return fail("unsupported layout (" + std::to_string(clip.channels) + " channels, " +
-                            std::to_string(clip.bitsPerSample) + " bits); use 8- or 16-bit mono or stereo");
-            if (size > (256u << 20)) return fail("sample data too large");
-            clip.data.resize(size);
-            if (!in.read(reinterpret_cast<char*>(clip.data.data()), size)) return fail("sample data cut short");
-            size_t frame = static_cast<size_t>(clip.channels * clip.bitsPerSample / 8);
-            clip.data.resize(clip.data.size() / frame * frame);
-            *out = std::move(clip);
-            return true;
-        } else {
-            in.seekg(static_cast<std::streamoff>(size + (size & 1)), std::ios::cur);
-        }
-    }
-    return fail("no sample data");
+    clip.channels = h.channels;
+    clip.sampleRate = h.sampleRate;
+    clip.bitsPerSample = h.bitsPerSample;
+    clip.data.resize(h.dataBytes);
+    if (!in.read(reinterpret_cast<char*>(clip.data.data()), h.dataBytes)) return fail("sample data cut short");
+    const size_t frame = static_cast<size_t>(clip.channels * clip.bitsPerSample / 8);
+    clip.data.resize(clip.data.size() / frame * frame);
+    *out = std::move(clip);
+    return true;
+}
+
+bool ReadWavLength(const std::string& path, float* seconds) {
+    std::ifstream in(path, std::ios::binary);
+    WavHeader h;
+    std::string why;
+    if (!in || !ReadWavHeader(in, &h, &why) || h.byteRate == 0) return false;
+    *seconds = static_cast<float>(h.dataBytes) / static_cast<float>(h.byteRate);
+    return true;
 }
 
 bool LoadOggClip(const std::string& path, PcmClip* out, std::string* error) {
@@ -90,8 +134,25 @@ bool LoadOggClip(const std::string& path, PcmClip* out, std::string* error) {
 }
 
 bool LoadSoundClip(const std::string& path, PcmClip* out, std::string* error) {
-    const bool ogg = path.size() > 4 && path.compare(path.size() - 4, 4, ".ogg") == 0;
-    return ogg ? LoadOggClip(path, out, error) : LoadWavClip(path, out, error);
+    return IsOggPath(path) ? LoadOggClip(path, out, error) : LoadWavClip(path, out, error);
+}
+
+bool ReadOggLength(const std::string& path, float* seconds) {
+    int err = 0;
+    stb_vorbis* v = stb_vorbis_open_filename(path.c_str(), &err, nullptr);
+    if (!v) return false;
+    const unsigned int frames = stb_vorbis_stream_length_in_samples(v);
+    const unsigned int rate = stb_vorbis_get_info(v).sample_rate;
+    stb_vorbis_close(v);
+    if (frames == 0 || rate == 0) return false;
+    // The same division a 16-bit WAV of these samples gives (bytes / bytes per second), so a clip
+    // lasts exactly as long in the game whichever file it comes from.
+    *seconds = static_cast<float>(frames) / static_cast<float>(rate);
+    return true;
+}
+
+bool ReadSoundClipLength(const std::string& path, float* seconds) {
+    return IsOggPath(path) ? ReadOggLength(path, seconds) : ReadWavLength(path, seconds);
 }
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
-// Reads a sound clip into memory for an audio device: a PCM WAV file (8- or 16-bit, mono or
-// stereo) as stored, or an Ogg Vorbis file decoded to 16-bit samples.
+// Sound clip files: read into memory for an audio device (a PCM WAV file, 8- or 16-bit, mono or
+// stereo, as stored, or an Ogg Vorbis file decoded to 16-bit samples), or timed from their headers.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,5 +20,12 @@ bool LoadWavClip(const std::string& path, PcmClip* out, std::string* error);
 bool LoadOggClip(const std::string& path, PcmClip* out, std::string* error);
 // LoadOggClip for a path ending in .ogg, else LoadWavClip.
 bool LoadSoundClip(const std::string& path, PcmClip* out, std::string* error);
+
+// The duration of a WAV file from its header: sample bytes over the bytes per second it declares.
+bool ReadWavLength(const std::string& path, float* seconds);
+// The duration of an Ogg Vorbis file from its headers and last page (no decoding).
+bool ReadOggLength(const std::string& path, float* seconds);
+// ReadOggLength for a path ending in .ogg, else ReadWavLength.
+bool ReadSoundClipLength(const std::string& path, float* seconds);
 
 }  // namespace platform

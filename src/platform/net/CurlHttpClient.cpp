@@ -14,33 +14,47 @@ std::once_flag g_curlInit;
 
 CURLM* Multi(void* m) { return static_cast<CURLM*>(m); }
 
-const std::vector<std::uint8_t>& EmptyBody() {
-    static const std::vector<std::uint8_t> empty;
-    return empty;
-}
+// One request and its curl handle; releasing the request stops a transfer still running.
+struct Transfer : HttpRequest {
+    ~Transfer() override { Stop(); }
+    void Stop() {
+        if (!easy) return;
+        curl_multi_remove_handle(multi, easy);
+        curl_easy_cleanup(easy);
+        easy = nullptr;
+    }
+    // Ends the transfer with libcurl's result code.
+    void Finish(CURLcode code);
 
-}  // namespace
-
-struct CurlHttpClient::Transfer {
-    std::string url;
-    HttpLimits limits;
+    CURLM* multi = nullptr;
     CURL* easy = nullptr;
-    bool done = false;
     bool overCap = false;  // the write callback stopped the transfer at the cap
-    int status = 0;
-    std::string error;
-    std::vector<std::uint8_t> body;
     char curlError[CURL_ERROR_SIZE] = {};
 };
 
-namespace {
+void Transfer::Finish(CURLcode code) {
+    long finalStatus = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &finalStatus);
+    status = static_cast<int>(finalStatus);
+    Stop();
+    // A cut-off or failed transfer has no usable body; an error status keeps its (complete) body.
+    if (overCap || code == CURLE_FILESIZE_EXCEEDED) {
+        body.clear();
+        FailOverCap();
+    } else if (code != CURLE_OK) {
+        body.clear();
+        Fail(curlError[0] ? std::string(curlError) : std::string(curl_easy_strerror(code)));
+    } else {
+        HttpRequest::Finish(status);
+    }
+}
 
 // Appends received bytes; returning less than given makes libcurl fail the transfer, which is
 // how a body that passes the cap is stopped even when the server declared no length.
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
-    auto* t = static_cast<CurlHttpClient::Transfer*>(user);
+    auto* t = static_cast<Transfer*>(user);
     const size_t n = size * count;
-    if (t->body.size() + n > t->limits.maxBodyBytes) {
+    if (!t->Fits(t->body.size() + n)) {
         t->overCap = true;
         return 0;
     }
@@ -56,39 +70,23 @@ CurlHttpClient::CurlHttpClient() {
 }
 
 CurlHttpClient::~CurlHttpClient() {
-    for (auto& [id, t] : transfers_) {
-        if (t->easy) {
-            curl_multi_remove_handle(Multi(multi_), t->easy);
-            curl_easy_cleanup(t->easy);
-        }
-    }
-    transfers_.clear();
+    ReleaseAll();  // every transfer leaves the multi handle before it goes
     if (multi_) curl_multi_cleanup(Multi(multi_));
 }
 
 int CurlHttpClient::Get(const std::string& url, const HttpLimits& limits) {
-    const int id = nextId_++;
-    auto t = std::make_unique<Transfer>();
-    t->url = url;
-    t->limits = limits;
-    Transfer& tr = *t;
-    transfers_[id] = std::move(t);
-
     // A URL from outside with a control character in it is refused whole: libcurl would take it
     // only up to a NUL, and fetch another address than the one given.
-    for (const char c : url) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-            tr.done = true;
-            tr.error = "GET " + url + " failed: the URL contains a control character";
-            return id;
-        }
-    }
+    for (const char c : url)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return AddFailed(url, limits, "the URL contains a control character");
     CURL* easy = multi_ ? curl_easy_init() : nullptr;
-    if (!easy) {
-        tr.done = true;
-        tr.error = "GET " + url + " failed: the HTTP library could not start a request";
-        return id;
-    }
+    if (!easy) return AddFailed(url, limits, "the HTTP library could not start a request");
+
+    auto transfer = std::make_unique<Transfer>();
+    Transfer& tr = *transfer;
+    const int id = Add(std::move(transfer), url, limits);
+    tr.multi = Multi(multi_);
     tr.easy = easy;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
@@ -116,8 +114,7 @@ int CurlHttpClient::Get(const std::string& url, const HttpLimits& limits) {
     if (added != CURLM_OK) {
         curl_easy_cleanup(easy);
         tr.easy = nullptr;
-        tr.done = true;
-        tr.error = "GET " + url + " failed: " + curl_multi_strerror(added);
+        tr.Fail(curl_multi_strerror(added));
     }
     return id;
 }
@@ -131,66 +128,8 @@ void CurlHttpClient::Poll() {
         if (msg->msg != CURLMSG_DONE) continue;
         Transfer* t = nullptr;
         curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
-        if (t) Finish(*t, static_cast<int>(msg->data.result));
+        if (t) t->Finish(msg->data.result);
     }
-}
-
-void CurlHttpClient::Finish(Transfer& t, int curlCode) {
-    long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
-    t.status = static_cast<int>(status);
-    const auto code = static_cast<CURLcode>(curlCode);
-    const std::string prefix = "GET " + t.url + " failed: ";
-    if (t.overCap || code == CURLE_FILESIZE_EXCEEDED) {
-        t.error = prefix + "body larger than " + std::to_string(t.limits.maxBodyBytes) + " bytes";
-    } else if (code != CURLE_OK) {
-        t.error = prefix + (t.curlError[0] ? std::string(t.curlError) : std::string(curl_easy_strerror(code)));
-    } else if (status >= 400) {
-        t.error = prefix + "HTTP status " + std::to_string(status);
-    }
-    // A cut-off or failed transfer has no usable body; an error status keeps its (complete) body.
-    if (code != CURLE_OK || t.overCap) t.body.clear();
-    curl_multi_remove_handle(Multi(multi_), t.easy);
-    curl_easy_cleanup(t.easy);
-    t.easy = nullptr;
-    t.done = true;
-}
-
-bool CurlHttpClient::IsDone(int id) const {
-    auto it = transfers_.find(id);
-    return it == transfers_.end() || it->second->done;
-}
-
-std::string CurlHttpClient::Error(int id) const {
-    auto it = transfers_.find(id);
-    if (it == transfers_.end()) return "HTTP request " + std::to_string(id) + " does not exist (released or never started)";
-    return it->second->error;
-}
-
-int CurlHttpClient::Status(int id) const {
-    auto it = transfers_.find(id);
-    return it == transfers_.end() ? 0 : it->second->status;
-}
-
-const std::vector<std::uint8_t>& CurlHttpClient::Body(int id) const {
-    auto it = transfers_.find(id);
-    return it == transfers_.end() ? EmptyBody() : it->second->body;
-}
-
-bool CurlHttpClient::AnyInFlight() const {
-    for (const auto& [id, t] : transfers_)
-        if (!t->done) return true;
-    return false;
-}
-
-void CurlHttpClient::Release(int id) {
-    auto it = transfers_.find(id);
-    if (it == transfers_.end()) return;
-    if (CURL* easy = it->second->easy) {
-        curl_multi_remove_handle(Multi(multi_), easy);
-        curl_easy_cleanup(easy);
-    }
-    transfers_.erase(it);
 }
 
 std::unique_ptr<HttpClient> CreatePlatformHttpClient() { return std::make_unique<CurlHttpClient>(); }

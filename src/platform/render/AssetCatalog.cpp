@@ -6,10 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/audio/ClipFile.h"
 #include "platform/core/Log.h"
-
-#define STB_VORBIS_HEADER_ONLY
-#include <stb/stb_vorbis.h>
 
 namespace platform {
 
@@ -30,44 +28,6 @@ bool ReadPngSize(const std::string& path, int* w, int* h) {
     *w = static_cast<int>(be32(head + 16));
     *h = static_cast<int>(be32(head + 20));
     return *w > 0 && *h > 0;
-}
-
-bool ReadWavLength(const std::string& path, float* seconds) {
-    std::ifstream in(path, std::ios::binary);
-    char riff[12];
-    if (!in.read(riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0) return false;
-    uint32_t byteRate = 0;
-    while (in) {
-        char id[4];
-        uint32_t size = 0;
-        if (!in.read(id, 4) || !in.read(reinterpret_cast<char*>(&size), 4)) return false;
-        if (std::memcmp(id, "fmt ", 4) == 0) {
-            std::string fmt(size, '\0');
-            if (!in.read(fmt.data(), size) || size < 16) return false;
-            std::memcpy(&byteRate, fmt.data() + 8, 4);
-        } else if (std::memcmp(id, "data", 4) == 0) {
-            if (byteRate == 0) return false;
-            *seconds = static_cast<float>(size) / static_cast<float>(byteRate);
-            return true;
-        } else {
-            in.seekg(size + (size & 1), std::ios::cur);
-        }
-    }
-    return false;
-}
-
-bool ReadOggLength(const std::string& path, float* seconds) {
-    int err = 0;
-    stb_vorbis* v = stb_vorbis_open_filename(path.c_str(), &err, nullptr);
-    if (!v) return false;
-    const unsigned int frames = stb_vorbis_stream_length_in_samples(v);
-    const unsigned int rate = stb_vorbis_get_info(v).sample_rate;
-    stb_vorbis_close(v);
-    if (frames == 0 || rate == 0) return false;
-    // The same division a 16-bit WAV of these samples gives (bytes / bytes per second), so a clip
-    // lasts exactly as long in the game whichever file it comes from.
-    *seconds = static_cast<float>(frames) / static_cast<float>(rate);
-    return true;
 }
 
 void AssetCatalog::LoadSpriteSettings() {
@@ -221,8 +181,7 @@ float AssetCatalog::ClipLength(const std::string& name, std::string* error) {
     if (it != clips_.end()) return it->second;
     std::string path = ClipPath(name);
     float len = 0;
-    const bool ogg = path.size() > 4 && path.compare(path.size() - 4, 4, ".ogg") == 0;
-    if (!(ogg ? ReadOggLength(path, &len) : ReadWavLength(path, &len))) {
+    if (!ReadSoundClipLength(path, &len)) {
         if (error) *error = "clip '" + name + "': cannot read " + path + " (the sound generator makes it at build time; rebuild)";
         return -1;
     }

@@ -58,9 +58,5 @@ private:
 
 // Reads width and height from a PNG file's header.
 bool ReadPngSize(const std::string& path, int* w, int* h);
-// Reads the duration of a PCM WAV file from its header.
-bool ReadWavLength(const std::string& path, float* seconds);
-// Reads the duration of an Ogg Vorbis file from its headers and last page (no decoding).
-bool ReadOggLength(const std::string& path, float* seconds);
 
 }  // namespace platform

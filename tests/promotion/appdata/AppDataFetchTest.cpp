@@ -33,7 +33,7 @@ constexpr const char* kGoodDocument = R"({
 TEST(AppDataFetch, ReadsTheDocumentAndStartsTheFilledSlotsImageLoads) {
     FakeWorld w;
     w.api->GetDataFromServer();
-    ASSERT_EQ(w.http.RequestCount(), 1u);
+    ASSERT_EQ(w.http.StartedCount(), 1u);
     const FakeHttpClient::Call& doc = w.http.Request(1);
     // The address comes from the shipped configuration's promotion server.
     EXPECT_EQ(doc.url, "http://promo.motorlane.example:8081/motorlane/appdata");
@@ -63,7 +63,7 @@ TEST(AppDataFetch, ReadsTheDocumentAndStartsTheFilledSlotsImageLoads) {
     EXPECT_EQ(d.promotionApps->icon3->adType, std::nullopt);
 
     // Images: the interstitial (URL trimmed) and icon3; icon1 has no image URL, icon2 no slot.
-    ASSERT_EQ(w.http.RequestCount(), 3u);
+    ASSERT_EQ(w.http.StartedCount(), 3u);
     EXPECT_EQ(w.http.Request(2).url, "http://img.example/inter.png");
     EXPECT_EQ(w.http.Request(3).url, "http://img.example/3.png");
     EXPECT_EQ(w.http.Request(2).limits.maxBodyBytes, 8u * 1024u * 1024u);
@@ -78,7 +78,7 @@ TEST(AppDataFetch, ADisabledPromotionStartsNoImageLoad) {
         w.api->GetDataFromServer();
         w.http.Finish(1, 200, "{" + enabled + kSlots + "}");
         w.t.Frames(3);
-        EXPECT_EQ(w.http.RequestCount(), 1u);
+        EXPECT_EQ(w.http.StartedCount(), 1u);
         EXPECT_EQ(MyAPIController::PromotionIcon1PackageName(), "com.example.one");
     }
 }
@@ -187,9 +187,9 @@ TEST(AppDataFetch, TheLastFetchToFinishWins) {
 TEST(PromotionImages, OnlyExactSlotNamesDownload) {
     FakeWorld w;
     for (const char* adType : {"Icon1", "icon4", "interstitial ", ""}) w.api->StartRoutine(w.api->LoadImageFromUrl("http://img.example/a.png", adType));
-    EXPECT_EQ(w.http.RequestCount(), 0u);
+    EXPECT_EQ(w.http.StartedCount(), 0u);
     w.api->StartRoutine(w.api->LoadImageFromUrl("http://img.example/a.png", "icon2"));
-    EXPECT_EQ(w.http.RequestCount(), 1u);
+    EXPECT_EQ(w.http.StartedCount(), 1u);
 }
 
 TEST(PromotionImages, ASlotReadsAbsentWhileItsLoadRunsAndAFailureKeepsItsFlag) {

@@ -5,33 +5,20 @@
 // itself cannot be bounded here: it follows redirects on its own, an https page may not fetch an
 // http server (mixed content) and the server must allow the page's origin (CORS); a request the
 // browser refuses ends with status 0, reported (and logged) as refused.
-#include <map>
-#include <memory>
-
-#include "platform/services/HttpClient.h"
+#include "platform/services/HttpRequestTable.h"
 
 namespace platform {
 
-class FetchHttpClient : public HttpClient {
+class FetchHttpClient : public HttpRequestTable {
 public:
     FetchHttpClient();
     ~FetchHttpClient() override;
     int Get(const std::string& url, const HttpLimits& limits) override;
     void Poll() override {}  // the browser moves transfers along and calls back between frames
-    bool IsDone(int id) const override;
-    std::string Error(int id) const override;
-    int Status(int id) const override;
-    const std::vector<std::uint8_t>& Body(int id) const override;
-    void Release(int id) override;
-    bool AnyInFlight() const override;
 
     struct Transfer;
-    // Called from the fetch callbacks.
-    Transfer* Find(int id);
-
-private:
-    int nextId_ = 1;
-    std::map<int, std::unique_ptr<Transfer>> transfers_;
+    // The request a fetch callback answers; null once it has finished or was released.
+    Transfer* Running(int id);
 };
 
 }  // namespace platform

@@ -1,21 +1,14 @@
-#include "platform/backend/web/OfflineHttpClient.h"
-
+// The HttpClient of the node build of the driver: there is no network there, so every request
+// fails at once as a network error would, and the game goes on exactly as it does natively when
+// the promotion server cannot be reached.
 #include <memory>
+
+#include "platform/services/FailingHttpClient.h"
 
 namespace platform {
 
-int OfflineHttpClient::Get(const std::string& url, const HttpLimits&) {
-    const int id = nextId_++;
-    errors_[id] = "GET " + url + " failed: no network in this build (the node build of the driver fetches nothing)";
-    return id;
+std::unique_ptr<HttpClient> CreatePlatformHttpClient() {
+    return std::make_unique<FailingHttpClient>("no network in this build (the node build of the driver fetches nothing)");
 }
-
-std::string OfflineHttpClient::Error(int id) const {
-    auto it = errors_.find(id);
-    return it == errors_.end() ? "HTTP request " + std::to_string(id) + " does not exist (released or never started)"
-                               : it->second;
-}
-
-std::unique_ptr<HttpClient> CreatePlatformHttpClient() { return std::make_unique<OfflineHttpClient>(); }
 
 }  // namespace platform
