@@ -130,13 +130,21 @@ struct Shared {
     }
 };
 
-void RenderFrame(benchmark::State& state, int width, int height) {
+// The shared context made current, or nullptr with the benchmark skipped when there is none.
+Shared* Ready(benchmark::State& state) {
     Shared& sh = Shared::Get();
     if (!sh.ok) {
         state.SkipWithError(sh.error.c_str());
-        return;
+        return nullptr;
     }
     sh.off.MakeCurrent();
+    return &sh;
+}
+
+void RenderFrame(benchmark::State& state, int width, int height) {
+    Shared* ready = Ready(state);
+    if (!ready) return;
+    Shared& sh = *ready;
     std::string error;
     // The first frame at this size is not what a running game pays.
     sh.off.renderer().RenderOffscreen(sh.frame.list, width, height, 5, &error);
@@ -213,12 +221,10 @@ struct Peer {
 };
 
 void BM_PeerSdlRenderer1080x1920(benchmark::State& state) {
-    Shared& sh = Shared::Get();
+    Shared* ready = Ready(state);
+    if (!ready) return;
+    Shared& sh = *ready;
     static Peer* peer = nullptr;
-    if (!sh.ok) {
-        state.SkipWithError(sh.error.c_str());
-        return;
-    }
     if (!peer) {
         peer = new Peer;
         if (!peer->Open(sh.frame)) {
@@ -321,13 +327,10 @@ struct FillFloor {
 };
 
 void BM_RawFillFloor1080x1920(benchmark::State& state) {
-    Shared& sh = Shared::Get();
+    Shared* ready = Ready(state);
+    if (!ready) return;
+    Shared& sh = *ready;
     static FillFloor* floor = nullptr;
-    if (!sh.ok) {
-        state.SkipWithError(sh.error.c_str());
-        return;
-    }
-    sh.off.MakeCurrent();
     if (!floor) {
         floor = new FillFloor;
         if (!floor->Open(sh.blendedPixels, sh.opaquePixels)) {
@@ -381,60 +384,53 @@ struct Game {
     }
 };
 
-void BM_SceneLoadRace(benchmark::State& state) {
-    Shared& sh = Shared::Get();
-    if (!sh.ok) {
-        state.SkipWithError(sh.error.c_str());
-        return;
-    }
-    sh.off.MakeCurrent();
-    Game game;
+// A scene load (and optionally a step) then its frame drawn, or false with the benchmark skipped.
+bool Show(benchmark::State& state, Game& game, int scene, bool step, platform::GlRenderer& renderer) {
     std::string error;
+    bool ok = game.Load(scene, renderer, &error);
+    if (ok && step) game.world->Step(1.0 / 60);
+    ok = ok && game.Draw(renderer, &error);
+    if (!ok) state.SkipWithError(error.c_str());
+    return ok;
+}
+
+void BM_SceneLoadRace(benchmark::State& state) {
+    Shared* ready = Ready(state);
+    if (!ready) return;
+    platform::GlRenderer& renderer = ready->off.renderer();
+    Game game;
     double prepareMs = 0;
     for (auto _ : state) {
         // From the home scene, whose art is on the GPU and the race's is not.
         state.PauseTiming();
-        if (!game.Load(0, sh.off.renderer(), &error) || !game.Draw(sh.off.renderer(), &error)) {
-            state.SkipWithError(error.c_str());
-            break;
-        }
+        if (!Show(state, game, 0, false, renderer)) break;
         state.ResumeTiming();
-        if (!game.Load(1, sh.off.renderer(), &error) || !game.Draw(sh.off.renderer(), &error)) {
-            state.SkipWithError(error.c_str());
-            break;
-        }
-        prepareMs = sh.off.renderer().stats().lastPrepareMs;
+        if (!Show(state, game, 1, false, renderer)) break;
+        prepareMs = renderer.stats().lastPrepareMs;
     }
     state.counters["artMs"] = prepareMs;   // of which decoding and uploading the race's pages
 }
 
 void BM_FirstExplosionFrame(benchmark::State& state) {
-    Shared& sh = Shared::Get();
-    if (!sh.ok) {
-        state.SkipWithError(sh.error.c_str());
-        return;
-    }
-    sh.off.MakeCurrent();
+    Shared* ready = Ready(state);
+    if (!ready) return;
+    platform::GlRenderer& renderer = ready->off.renderer();
     Game game;
     std::string error;
     for (auto _ : state) {
         // A fresh race, drawn once, with no explosion yet.
         state.PauseTiming();
-        bool ok = game.Load(1, sh.off.renderer(), &error);
-        if (ok) {
-            game.world->Step(1.0 / 60);
-            ok = game.Draw(sh.off.renderer(), &error);
-        }
+        if (!Show(state, game, 1, true, renderer)) break;
         auto* car = game.world->FindBehaviour<rb::PlayerController>();
         const platform::NodeTemplate* boom = car ? car->boomTemplate.get() : nullptr;
-        if (!ok || !boom) {
-            state.SkipWithError(ok ? "the race has no explosion template" : error.c_str());
+        if (!boom) {
+            state.SkipWithError("the race has no explosion template");
             break;
         }
         state.ResumeTiming();
         game.world->Instantiate(*boom, {0, 0, -3});
         game.world->Step(1.0 / 60);
-        if (!game.Draw(sh.off.renderer(), &error)) {
+        if (!game.Draw(renderer, &error)) {
             state.SkipWithError(error.c_str());
             break;
         }

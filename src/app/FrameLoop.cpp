@@ -160,6 +160,8 @@ bool FrameLoop::SetUp(int* status) {
     platform::Services::ads = adNetwork;
     platform::Services::rewarded = adNetwork;
     platform::SimulatedAdNetwork::RegisterDriverHooks(hooks_);
+    // Known before the window opens, whose backend may start on the first scene's art meanwhile.
+    world.SetSceneList({"scenes/home.json", "scenes/race.json"});
     if (opt_.headless) {
         world.camera().screenWidth = opt_.width ? opt_.width : 1080;
         world.camera().screenHeight = opt_.height ? opt_.height : 1920;
@@ -189,7 +191,6 @@ bool FrameLoop::SetUp(int* status) {
         if (!trace_) return fail(1, "cannot write the trace file " + opt_.traceFile);
     }
 
-    world.SetSceneList({"scenes/home.json", "scenes/race.json"});
     if (!world.LoadSceneNow(0, &error)) return fail(1, "cannot load the home scene: " + error);
 
     // Headless without --duration ends with its script (or after ten seconds without one).

@@ -79,6 +79,7 @@ public:
     void DontDestroyOnLoad(SceneNode* node);
 
     void SetSceneList(std::vector<std::string> files) { sceneFiles_ = std::move(files); }
+    const std::vector<std::string>& sceneList() const { return sceneFiles_; }
     // Loads the scene at the end of this frame.
     void LoadScene(int index) { pendingScene_ = index; }
     // Loads the scene at once (start-up, tests); false and a message on failure.

@@ -354,6 +354,36 @@ TEST_F(OffscreenRender, ArtKeptMidSceneDecodesAheadAndArtLetGoIsFreed) {
     EXPECT_GE(stats.peakTextureBytes, sceneBytes + roadBytes);
 }
 
+TEST_F(OffscreenRender, ArtDecodedAheadIsTheArtDrawnAndWhatIsNotTakenIsLetGo) {
+    platform::AssetCatalog assets(RB_ASSET_DIR);
+    std::string error;
+    std::vector<SpriteRef> art;
+    for (const char* name : {"road_1", "car_player", "truck_a", "petrol_can", "orb", "hud_panel", "boom_3"}) {
+        art.push_back(assets.Sprite(name, &error));
+        ASSERT_TRUE(art.back()) << error;
+        Add(art.back(), -2.0f + 0.6f * static_cast<float>(art.size()), -3.0f + 0.9f * static_cast<float>(art.size()));
+    }
+    Render();   // decoded as drawn: the reference
+    std::vector<uint8_t> reference = pixels_;
+
+    std::vector<platform::TextureRef> race = assets.SceneArt("scenes/race.json"), home = assets.SceneArt("scenes/home.json");
+    ASSERT_GE(race.size(), 2u);
+    auto homeOnly = std::find_if(home.begin(), home.end(), [&](const platform::TextureRef& t) {
+        return std::find(race.begin(), race.end(), t) == race.end();
+    });
+    ASSERT_NE(homeOnly, home.end());
+    std::weak_ptr<platform::Texture> untaken = *homeOnly;
+    platform::OffscreenRenderer ahead;
+    ASSERT_TRUE(ahead.Open(std::string(RB_ASSET_DIR) + "/" + platform::kDefaultFontAsset, &error)) << error;
+    ahead.renderer().PrefetchArt({*homeOnly, race[0], race[1]});
+    home.clear();
+    ahead.renderer().PrepareArt(platform::SceneArt{1, 1, race});
+    EXPECT_TRUE(untaken.expired()) << "art decoded ahead for a scene that did not come is not kept";
+    std::vector<uint8_t> drawn;
+    ASSERT_TRUE(ahead.Render(list_, kW, kH, 5, &drawn, &error)) << error;
+    EXPECT_TRUE(drawn == reference) << "pages decoded ahead draw exactly as pages decoded when drawn";
+}
+
 TEST_F(OffscreenRender, RuntimeTextureFollowsItsVersionAndBadPixelsDrawNothing) {
     SpriteRef s = Solid(4, 4, 255, 0, 0, 255, 4);
     Add(s, 0, 0);

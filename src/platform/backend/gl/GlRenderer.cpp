@@ -48,8 +48,7 @@ void main() {
 }
 )";
 
-// Texels and colours are premultiplied by alpha; the blend is ONE, ONE_MINUS_SRC_ALPHA. Glyph pages
-// hold coverage alone (one byte a texel): with uCoverage 1 it is read as premultiplied white.
+// Texels and colours are premultiplied by alpha; the blend is ONE, ONE_MINUS_SRC_ALPHA.
 const char* kFragmentShader = R"(#version 100
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
@@ -57,12 +56,10 @@ precision highp float;
 precision mediump float;
 #endif
 uniform sampler2D uTex;
-uniform float uCoverage;
 varying vec2 vUv;
 varying vec4 vColor;
 void main() {
-    vec4 t = texture2D(uTex, vUv);
-    gl_FragColor = mix(t, vec4(t.a), uCoverage) * vColor;
+    gl_FragColor = texture2D(uTex, vUv) * vColor;
 }
 )";
 
@@ -103,8 +100,7 @@ GLuint Compile(GLenum type, const char* src, std::string* error) {
     return s;
 }
 
-// An RGBA8 texture, or with GL_ALPHA one byte a texel.
-GLuint MakeTexture(int w, int h, const void* pixels, GLenum format = GL_RGBA) {
+GLuint MakeTexture(int w, int h, const void* pixels) {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
@@ -114,7 +110,7 @@ GLuint MakeTexture(int w, int h, const void* pixels, GLenum format = GL_RGBA) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     return t;
 }
 
@@ -122,12 +118,12 @@ GLuint MakeTexture(int w, int h, const void* pixels, GLenum format = GL_RGBA) {
 struct Decoded {
     int width = 0, height = 0;
     std::unique_ptr<uint8_t, void (*)(void*)> pixels{nullptr, stbi_image_free};
-    PixelRect trim, core;
     std::string error;
+    PixelRect trim, core;   // see MeasureAlpha
 };
 
-// Art the baker did not measure (a loose file): its visible part, and all of it as the
-// opaque core when every pixel is opaque.
+// Art the baker did not measure (a loose file) needs its visible part, and all of it as the
+// opaque core when every pixel is opaque; measured where it is decoded, off the drawing thread.
 void MeasureAlpha(Decoded& img) {
     int x0 = img.width, y0 = img.height, x1 = 0, y1 = 0;
     bool opaque = true;
@@ -173,38 +169,41 @@ Decoded DecodeFile(const std::string& path) {
         d.error = std::string("not a PNG it can decode (") + stbi_failure_reason() + ")";
         return d;
     }
-    MeasureAlpha(d);
     Premultiply(d.pixels.get(), static_cast<size_t>(d.width) * static_cast<size_t>(d.height) * 4);
+    MeasureAlpha(d);
     return d;
-}
-
-// Starts decoding a file on another thread where there are threads; at once where there are none.
-std::future<Decoded> DecodeLater(const std::string& path) {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    std::promise<Decoded> done;
-    done.set_value(DecodeFile(path));
-    return done.get_future();
-#else
-    return std::async(std::launch::async, DecodeFile, path);
-#endif
 }
 
 // Decodes the files and hands each to `use` in order, decoding a few ahead on other threads where
 // there are threads: a scene's pages load in about the time of the largest, and only a few
 // pages' pixels are in memory at once.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kThreads = false;
+#else
+constexpr bool kThreads = true;
+#endif
+constexpr size_t kDecodeAhead = 3;   // pages decoded at once
+
+// Starts decoding a file on another thread where there are threads; at once where there are none.
+std::future<Decoded> DecodeLater(const std::string& path) {
+    if (kThreads) return std::async(std::launch::async, DecodeFile, path);
+    std::promise<Decoded> done;
+    done.set_value(DecodeFile(path));
+    return done.get_future();
+}
+
 template <class Use>
 void DecodeFiles(const std::vector<std::string>& paths, Use use) {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    for (size_t i = 0; i < paths.size(); ++i) use(i, DecodeFile(paths[i]));
-#else
-    constexpr size_t kAhead = 3;
+    if (!kThreads) {
+        for (size_t i = 0; i < paths.size(); ++i) use(i, DecodeFile(paths[i]));
+        return;
+    }
     std::vector<std::future<Decoded>> jobs(paths.size());
     for (size_t i = 0; i < paths.size(); ++i) {
-        for (size_t k = i; k < paths.size() && k < i + kAhead; ++k)
+        for (size_t k = i; k < paths.size() && k < i + kDecodeAhead; ++k)
             if (!jobs[k].valid()) jobs[k] = std::async(std::launch::async, DecodeFile, paths[k]);
         use(i, jobs[i].get());
     }
-#endif
 }
 
 }  // namespace
@@ -247,8 +246,14 @@ struct GlRenderer::Impl {
     };
 
     GLuint program = 0, vbo = 0, ibo = 0;
-    GLint aPos = -1, aUv = -1, aColor = -1, uScale = -1, uTex = -1, uCoverage = -1;
+    GLint aPos = -1, aUv = -1, aColor = -1, uScale = -1, uTex = -1;
     std::unordered_map<const Texture*, TexSlot> textures;
+    // Art being decoded ahead of the PrepareArt that takes it.
+    struct Prefetch {
+        TextureRef ref;
+        std::future<Decoded> pixels;
+    };
+    std::vector<Prefetch> prefetched;
     AtlasPacker glyphPacker{kGlyphPage};
     std::vector<GLuint> glyphPages;
     std::unordered_map<uint64_t, GlyphSlot> glyphs;
@@ -415,6 +420,11 @@ struct GlRenderer::Impl {
             slot->listed = true;
             if (!isNew) continue;
             slot->version = ref->version;
+            auto ahead = std::find_if(prefetched.begin(), prefetched.end(), [&](const Prefetch& p) { return p.ref == ref; });
+            if (ahead != prefetched.end()) {
+                UploadFile(*ref, *slot, ahead->pixels.get());
+                continue;
+            }
             if (background) {
                 slot->decoding = DecodeLater(ref->path);
                 continue;
@@ -423,6 +433,7 @@ struct GlRenderer::Impl {
             files.push_back(ref.get());
             paths.push_back(ref->path);
         }
+        prefetched.clear();
         DecodeFiles(paths, [&](size_t i, const Decoded& img) { UploadFile(*files[i], *todo[i], img); });
         if (!background) stats.lastPrepareMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
@@ -455,21 +466,24 @@ struct GlRenderer::Impl {
         FontFace::Bitmap b = font.Bake(cp, px);
         if (b.width > 0) {
             int W = b.width + 2 * kGlyphPad, H = b.height + 2 * kGlyphPad;
-            std::vector<uint8_t> coverage(static_cast<size_t>(W) * static_cast<size_t>(H), 0);
+            std::vector<uint8_t> rgba(static_cast<size_t>(W) * static_cast<size_t>(H) * 4, 0);
             for (int y = 0; y < b.height; ++y)
-                std::memcpy(&coverage[static_cast<size_t>(y + kGlyphPad) * static_cast<size_t>(W) + kGlyphPad],
-                            &b.coverage[static_cast<size_t>(y) * static_cast<size_t>(b.width)], static_cast<size_t>(b.width));
+                for (int x = 0; x < b.width; ++x) {
+                    uint8_t c = b.coverage[static_cast<size_t>(y) * static_cast<size_t>(b.width) + static_cast<size_t>(x)];
+                    uint8_t* d = &rgba[(static_cast<size_t>(y + kGlyphPad) * static_cast<size_t>(W) + static_cast<size_t>(x + kGlyphPad)) * 4];
+                    d[0] = d[1] = d[2] = d[3] = c;   // premultiplied white
+                }
             auto spot = glyphPacker.Place(W, H);
             if (spot.page >= 0) {
                 while (static_cast<int>(glyphPages.size()) <= spot.page) {
-                    glyphPages.push_back(MakeTexture(kGlyphPage, kGlyphPage, nullptr, GL_ALPHA));
+                    glyphPages.push_back(MakeTexture(kGlyphPage, kGlyphPage, nullptr));
                     stats.atlasPages = static_cast<int>(glyphPages.size());
-                    stats.textureBytes += static_cast<size_t>(kGlyphPage) * kGlyphPage;
+                    stats.textureBytes += static_cast<size_t>(kGlyphPage) * kGlyphPage * 4;
                     stats.peakTextureBytes = std::max(stats.peakTextureBytes, stats.textureBytes);
                 }
                 glBindTexture(GL_TEXTURE_2D, glyphPages[static_cast<size_t>(spot.page)]);
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-                glTexSubImage2D(GL_TEXTURE_2D, 0, spot.x, spot.y, W, H, GL_ALPHA, GL_UNSIGNED_BYTE, coverage.data());
+                glTexSubImage2D(GL_TEXTURE_2D, 0, spot.x, spot.y, W, H, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
                 g.page = spot.page;
                 g.x = spot.x + kGlyphPad;
                 g.y = spot.y + kGlyphPad;
@@ -661,6 +675,47 @@ struct GlRenderer::Impl {
         }
     }
 
+    // Draws a speck with every state a frame uses (blended or not, with or without the depth
+    // test, on pages of either kind of size) and clears it away: a software GL builds a pipeline
+    // per state at its first use, which would otherwise land on the first frame.
+    void WarmUp() {
+        const uint8_t texels[4 * 4 * 4] = {};
+        GLuint specks[2] = {MakeTexture(3, 3, texels), MakeTexture(4, 4, texels)};
+        Vertex v[4] = {{-1, -1, 0.5f, 0, 0, 255, 255, 255, 255}, {-0.99f, -1, 0.5f, 1, 0, 255, 255, 255, 255},
+                       {-0.99f, -0.99f, 0.5f, 1, 1, 255, 255, 255, 255}, {-1, -0.99f, 0.5f, 0, 1, 255, 255, 255, 255}};
+        glUseProgram(program);
+        glUniform2f(uScale, 1, 1);
+        glUniform1i(uTex, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
+        glEnableVertexAttribArray(static_cast<GLuint>(aPos));
+        glEnableVertexAttribArray(static_cast<GLuint>(aUv));
+        glEnableVertexAttribArray(static_cast<GLuint>(aColor));
+        glDepthFunc(GL_LESS);
+        for (GLuint tex : specks) {
+            glBindTexture(GL_TEXTURE_2D, tex);
+            for (int depth = 0; depth < 2; ++depth)
+                for (int blend = 0; blend < 2; ++blend) {
+                    if (depth) glEnable(GL_DEPTH_TEST);
+                    else glDisable(GL_DEPTH_TEST);
+                    if (blend) glEnable(GL_BLEND);
+                    else glDisable(GL_BLEND);
+                    glDepthMask(depth && !blend ? GL_TRUE : GL_FALSE);
+                    Draw(0, 1);
+                }
+        }
+        glDeleteTextures(2, specks);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glFlush();
+        stats.drawCalls = 0;
+    }
+
     // Uploads this frame's quads at once and draws them: opaque cores front to back grouped by
     // texture, writing depth; then what blends, in drawing order, batched while the texture and
     // the blending stay the same.
@@ -743,16 +798,10 @@ struct GlRenderer::Impl {
         }
         if (verts.empty()) return;
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
-        bool blendOn = true, depthWrite = true, coverageOn = false;
+        bool blendOn = true, depthWrite = true;
         glEnable(GL_BLEND);
-        glUniform1f(uCoverage, 0.0f);
         for (const Batch& b : batches) {
             glBindTexture(GL_TEXTURE_2D, b.tex);
-            bool glyphs = std::find(glyphPages.begin(), glyphPages.end(), b.tex) != glyphPages.end();
-            if (glyphs != coverageOn) {
-                coverageOn = glyphs;
-                glUniform1f(uCoverage, coverageOn ? 1.0f : 0.0f);
-            }
             if (b.blend != blendOn) {
                 blendOn = b.blend;
                 if (blendOn) glEnable(GL_BLEND);
@@ -773,6 +822,14 @@ GlRenderer::~GlRenderer() = default;
 const GlRenderer::Stats& GlRenderer::stats() const { return impl_->stats; }
 
 void GlRenderer::SetOpaqueCores(bool on) { impl_->opaqueCores = on; }
+
+void GlRenderer::PrefetchArt(const std::vector<TextureRef>& textures) {
+    if (!kThreads) return;
+    for (const TextureRef& ref : textures) {
+        if (!ref || ref->path.empty() || impl_->prefetched.size() >= kDecodeAhead) continue;
+        impl_->prefetched.push_back({ref, std::async(std::launch::async, DecodeFile, ref->path)});
+    }
+}
 
 void GlRenderer::PrepareArt(const SceneArt& art) {
     if (impl_->program) impl_->Prepare(art);
@@ -807,7 +864,6 @@ bool GlRenderer::Init(const std::string& fontPath, std::string* error) {
     m.aColor = glGetAttribLocation(m.program, "aColor");
     m.uScale = glGetUniformLocation(m.program, "uScale");
     m.uTex = glGetUniformLocation(m.program, "uTex");
-    m.uCoverage = glGetUniformLocation(m.program, "uCoverage");
 
     std::vector<uint16_t> idx(static_cast<size_t>(kMaxQuadsPerBatch) * 6);
     for (int q = 0; q < kMaxQuadsPerBatch; ++q) {
@@ -821,6 +877,7 @@ bool GlRenderer::Init(const std::string& fontPath, std::string* error) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint16_t)), idx.data(), GL_STATIC_DRAW);
     m.verts.reserve(4096);
+    m.WarmUp();
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
         if (error) *error = "setting up the renderer failed with GL error " + std::to_string(e);
         return false;

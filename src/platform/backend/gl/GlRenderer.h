@@ -8,8 +8,9 @@
 // blends in drawing order, tested against the cores; the picture is the painter's picture.
 // Without a depth buffer all is drawn in order, blended unless wholly opaque.
 //
-//   platform::GlRenderer renderer;                 // a GLES2 context must be current
-//   if (!renderer.Init(assets.Path("fonts/DejaVuSans-Bold.ttf"), &error)) fail(error);
+//   platform::GlRenderer renderer;
+//   renderer.PrefetchArt(assets.SceneArt("scenes/home.json"));   // optional, before the context exists
+//   if (!renderer.Init(assets.Path("fonts/DejaVuSans-Bold.ttf"), &error)) fail(error);   // a GLES2 context is current
 //   renderer.PrepareArt(world.sceneArt());          // after a scene load: decodes and uploads its pages
 //   world.BuildDrawList(list);
 //   renderer.RenderView(list, view, drawableW, drawableH, camera.halfHeight);   // bars around the view
@@ -55,7 +56,12 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Compiles the shader and reads the font; false and a message on failure.
+    // Starts decoding these art files on other threads; needs no GL context, so it can run while
+    // the window opens. The PrepareArt that takes them then only uploads. Files it does not take
+    // are dropped then.
+    void PrefetchArt(const std::vector<TextureRef>& textures);
+    // Compiles the shader, reads the font and has the GL driver build the pipeline states frames
+    // use (so the first frame does not); false and a message on failure.
     bool Init(const std::string& fontPath, std::string* error);
     // Decodes and uploads the scene's art that is not on the GPU yet (before the scene's first
     // drawn frame at once, later in the background), frees the art it no longer lists and the

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -120,6 +121,15 @@ bool DesktopBackend::Open(const DesktopOptions& options, World& world, std::stri
     // The game decides about the screen saver (keepScreenOn), not SDL's default.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // The first scene's art decodes on other threads while the window and its context open.
+    renderer_ = std::make_unique<GlRenderer>();
+    if (!world.sceneList().empty()) renderer_->PrefetchArt(world.assets().SceneArt(world.sceneList().front()));
+    // The sound device (a sound server's answer) opens meanwhile too; joined before Open returns.
+    std::future<bool> audioOpened = std::async(std::launch::async, [this, &world] { return audio_.Open(world.assets()); });
+    // On X11, an ES context through EGL opens in about half the time of GLX (which first probes
+    // with a context of its own); SDL picks between them as video starts. GLX stays the fallback;
+    // SDL_VIDEO_X11_FORCE_EGL=0 in the environment chooses it.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0 && SDL_GetNumVideoDisplays() >= 1;
     std::string why = started ? "" : SDL_GetError();
     if (started) {
@@ -158,8 +168,17 @@ bool DesktopBackend::Open(const DesktopOptions& options, World& world, std::stri
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);   // the renderer hides what opaque art covers
-    window_ = SDL_CreateWindow("Road Brawl", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    window_ = SDL_CreateWindow("Road Brawl", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window_ && SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE) && SDL_GetCurrentVideoDriver() &&
+        std::string(SDL_GetCurrentVideoDriver()) == "x11") {
+        // No EGL here: the X server's own GL interface then.
+        Log::Info(std::string("display: no EGL window (SDL: ") + SDL_GetError() + "); trying GLX");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            window_ = SDL_CreateWindow("Road Brawl", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    }
     if (!window_) {
         *error = "cannot open a " + std::to_string(w) + "x" + std::to_string(h) + " game window with OpenGL ES 2.0: " +
                  SDL_GetError();
@@ -176,9 +195,8 @@ bool DesktopBackend::Open(const DesktopOptions& options, World& world, std::stri
     // Vsync paces the loop where the display offers it; Pace sleeps out the rest otherwise.
     if (SDL_GL_SetSwapInterval(1) != 0) Log::Info("display: no vsync; frames are paced by sleeping");
 
-    renderer_ = std::make_unique<GlRenderer>();
     if (!renderer_->Init(world.assets().Path(kDefaultFontAsset), error)) return false;
-    audio_.Open(world.assets());
+    audioOpened.get();
     input_.OpenAccelerometer();
     Services::urls = &urls_;
     UpdateGeometry(world);
