@@ -49,7 +49,7 @@ void main() {
 )";
 
 // Texels and colours are premultiplied by alpha; the blend is ONE, ONE_MINUS_SRC_ALPHA.
-const char* kFragmentShader = R"(#version 100
+const char* kTintedFragmentShader = R"(#version 100
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
 #else
@@ -62,6 +62,24 @@ void main() {
     gl_FragColor = texture2D(uTex, vUv) * vColor;
 }
 )";
+
+// Untinted quads (most of them) take the texel as it is: a software GL then keeps it in bytes
+// and skips a colour per pixel, about a tenth of the frame there. The picture is the same.
+const char* kPlainFragmentShader = R"(#version 100
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+uniform sampler2D uTex;
+varying vec2 vUv;
+void main() {
+    gl_FragColor = texture2D(uTex, vUv);
+}
+)";
+
+// Both programs read the vertices the same way.
+constexpr GLuint kPos = 0, kUv = 1, kColor = 2;
 
 struct Vertex {
     float x, y, z, u, v;
@@ -98,6 +116,36 @@ GLuint Compile(GLenum type, const char* src, std::string* error) {
         return 0;
     }
     return s;
+}
+
+// The program of the two shaders, its attributes at kPos, kUv and kColor; 0 and a message on failure.
+GLuint Link(const char* vertex, const char* fragment, std::string* error) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+    if (!vs) return 0;
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glBindAttribLocation(p, kPos, "aPos");
+    glBindAttribLocation(p, kUv, "aUv");
+    glBindAttribLocation(p, kColor, "aColor");
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        if (error) *error = std::string("the sprite shader does not link: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
 }
 
 GLuint MakeTexture(int w, int h, const void* pixels) {
@@ -241,12 +289,14 @@ struct GlRenderer::Impl {
     struct Quad {
         GLuint tex;
         int item;
-        bool blend;
+        bool blend, tinted;
         Vertex v[4];
     };
 
-    GLuint program = 0, vbo = 0, ibo = 0;
-    GLint aPos = -1, aUv = -1, aColor = -1, uScale = -1, uTex = -1;
+    // [0] multiplies by the vertex colour, [1] draws texels as they are.
+    GLuint programs[2] = {0, 0};
+    GLint uScale[2] = {-1, -1}, uTex[2] = {-1, -1};
+    GLuint program = 0, vbo = 0, ibo = 0;   // program: programs[0], set once both link
     std::unordered_map<const Texture*, TexSlot> textures;
     // Art being decoded ahead of the PrepareArt that takes it.
     struct Prefetch {
@@ -291,7 +341,8 @@ struct GlRenderer::Impl {
         if (fbo) glDeleteFramebuffers(1, &fbo);
         if (vbo) glDeleteBuffers(1, &vbo);
         if (ibo) glDeleteBuffers(1, &ibo);
-        if (program) glDeleteProgram(program);
+        for (GLuint p : programs)
+            if (p) glDeleteProgram(p);
     }
 
     void Free(TexSlot& slot) {
@@ -518,7 +569,8 @@ struct GlRenderer::Impl {
         bool blend = !(opaque && a >= 1.0f);
         uint8_t r = ToByte(it.color.r * a), g = ToByte(it.color.g * a), b = ToByte(it.color.b * a), al = ToByte(a);
         float z = useDepth ? 1.0f - static_cast<float>(item + 1) * depthStep : 0.0f;
-        Quad q{tex, item, blend, {}};
+        bool tinted = r != 255 || g != 255 || b != 255 || al != 255;
+        Quad q{tex, item, blend, tinted, {}};
         for (int k = 0; k < 4; ++k) q.v[k] = {wx[k], wy[k], z, u[k], v[k], r, g, b, al};
         (useDepth && !blend ? opaqueQuads : blendQuads).push_back(q);
         (blend ? stats.blendedPixels : stats.opaquePixels) += CoveredPixels(wx, wy);
@@ -665,9 +717,9 @@ struct GlRenderer::Impl {
         while (count > 0) {
             size_t n = std::min(count, static_cast<size_t>(kMaxQuadsPerBatch));
             const char* base = reinterpret_cast<const char*>(first * 4 * sizeof(Vertex));
-            glVertexAttribPointer(static_cast<GLuint>(aPos), 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
-            glVertexAttribPointer(static_cast<GLuint>(aUv), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, u));
-            glVertexAttribPointer(static_cast<GLuint>(aColor), 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), base + offsetof(Vertex, r));
+            glVertexAttribPointer(kPos, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
+            glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, u));
+            glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), base + offsetof(Vertex, r));
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
             ++stats.drawCalls;
             first += n;
@@ -675,28 +727,36 @@ struct GlRenderer::Impl {
         }
     }
 
-    // Draws a speck with every state a frame uses (blended or not, with or without the depth
-    // test, on pages of either kind of size) and clears it away: a software GL builds a pipeline
+    // Both programs with this view scale, texture unit 0 and the vertex layout.
+    void BindPrograms(float scaleX, float scaleY) {
+        for (int k = 0; k < 2; ++k) {
+            glUseProgram(programs[k]);
+            glUniform2f(uScale[k], scaleX, scaleY);
+            glUniform1i(uTex[k], 0);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        glEnableVertexAttribArray(kPos);
+        glEnableVertexAttribArray(kUv);
+        glEnableVertexAttribArray(kColor);
+    }
+
+    // Draws a speck with every state a frame uses (either program, blended or not, with or
+    // without the depth test, on pages of either kind of size) and clears it away: a software GL builds a pipeline
     // per state at its first use, which would otherwise land on the first frame.
     void WarmUp() {
         const uint8_t texels[4 * 4 * 4] = {};
         GLuint specks[2] = {MakeTexture(3, 3, texels), MakeTexture(4, 4, texels)};
         Vertex v[4] = {{-1, -1, 0.5f, 0, 0, 255, 255, 255, 255}, {-0.99f, -1, 0.5f, 1, 0, 255, 255, 255, 255},
                        {-0.99f, -0.99f, 0.5f, 1, 1, 255, 255, 255, 255}, {-1, -0.99f, 0.5f, 0, 1, 255, 255, 255, 255}};
-        glUseProgram(program);
-        glUniform2f(uScale, 1, 1);
-        glUniform1i(uTex, 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        BindPrograms(1, 1);
         glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
-        glEnableVertexAttribArray(static_cast<GLuint>(aPos));
-        glEnableVertexAttribArray(static_cast<GLuint>(aUv));
-        glEnableVertexAttribArray(static_cast<GLuint>(aColor));
         glDepthFunc(GL_LESS);
-        for (GLuint tex : specks) {
-            glBindTexture(GL_TEXTURE_2D, tex);
+        for (int k = 0; k < 4; ++k) {
+            glUseProgram(programs[k / 2]);
+            glBindTexture(GL_TEXTURE_2D, specks[k % 2]);
             for (int depth = 0; depth < 2; ++depth)
                 for (int blend = 0; blend < 2; ++blend) {
                     if (depth) glEnable(GL_DEPTH_TEST);
@@ -724,21 +784,25 @@ struct GlRenderer::Impl {
         verts.reserve((opaqueQuads.size() + blendQuads.size()) * 4);
         struct Batch {
             GLuint tex;
-            bool blend;
+            bool blend, tinted;
             size_t first, count;
         };
         std::vector<Batch> batches;
         if (!opaqueQuads.empty()) {
             // Textures ordered by their nearest quad, quads nearest first within each.
-            std::unordered_map<GLuint, int> nearest;
-            for (const Quad& q : opaqueQuads) nearest[q.tex] = std::max(nearest[q.tex], q.item);
+            // (A texture drawn tinted and untinted counts as two: they take different programs.)
+            auto key = [](const Quad& q) { return (static_cast<uint64_t>(q.tex) << 1) | (q.tinted ? 1u : 0u); };
+            std::unordered_map<uint64_t, int> nearest;
+            for (const Quad& q : opaqueQuads) nearest[key(q)] = std::max(nearest[key(q)], q.item);
             std::stable_sort(opaqueQuads.begin(), opaqueQuads.end(), [&](const Quad& a, const Quad& b) {
-                if (a.tex != b.tex) return nearest[a.tex] != nearest[b.tex] ? nearest[a.tex] > nearest[b.tex] : a.tex < b.tex;
+                uint64_t ka = key(a), kb = key(b);
+                if (ka != kb) return nearest[ka] != nearest[kb] ? nearest[ka] > nearest[kb] : ka < kb;
                 return a.item > b.item;
             });
         }
         for (const Quad& q : opaqueQuads) {
-            if (batches.empty() || batches.back().tex != q.tex) batches.push_back({q.tex, false, verts.size() / 4, 0});
+            if (batches.empty() || batches.back().tex != q.tex || batches.back().tinted != q.tinted)
+                batches.push_back({q.tex, false, q.tinted, verts.size() / 4, 0});
             verts.insert(verts.end(), q.v, q.v + 4);
             ++batches.back().count;
         }
@@ -746,14 +810,14 @@ struct GlRenderer::Impl {
         // texture when it overlaps nothing drawn since: the same picture in fewer draw calls.
         struct Group {
             GLuint tex;
-            bool blend;
+            bool blend, tinted;
             std::vector<size_t> runs;
         };
         runs.clear();
         for (size_t k = 0; k < blendQuads.size(); ++k) {
             const Quad& q = blendQuads[k];
             if (runs.empty() || blendQuads[runs.back().first].item != q.item || blendQuads[runs.back().first].tex != q.tex ||
-                blendQuads[runs.back().first].blend != q.blend)
+                blendQuads[runs.back().first].blend != q.blend || blendQuads[runs.back().first].tinted != q.tinted)
                 runs.push_back({k, 0, 1e30f, 1e30f, -1e30f, -1e30f});
             Run& r = runs.back();
             ++r.count;
@@ -771,7 +835,7 @@ struct GlRenderer::Impl {
             const Quad& q = blendQuads[run.first];
             size_t target = groups.size();
             for (size_t g = groups.size(), steps = 0; g-- > 0 && steps < kLookBack; ++steps) {
-                if (groups[g].tex == q.tex && groups[g].blend == q.blend) {
+                if (groups[g].tex == q.tex && groups[g].blend == q.blend && groups[g].tinted == q.tinted) {
                     target = g;
                     break;
                 }
@@ -785,11 +849,11 @@ struct GlRenderer::Impl {
                 }
                 if (overlaps) break;
             }
-            if (target == groups.size()) groups.push_back({q.tex, q.blend, {}});
+            if (target == groups.size()) groups.push_back({q.tex, q.blend, q.tinted, {}});
             groups[target].runs.push_back(r);
         }
         for (const Group& g : groups) {
-            batches.push_back({g.tex, g.blend, verts.size() / 4, 0});
+            batches.push_back({g.tex, g.blend, g.tinted, verts.size() / 4, 0});
             for (size_t r : g.runs)
                 for (size_t k = runs[r].first; k < runs[r].first + runs[r].count; ++k) {
                     verts.insert(verts.end(), blendQuads[k].v, blendQuads[k].v + 4);
@@ -799,9 +863,14 @@ struct GlRenderer::Impl {
         if (verts.empty()) return;
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
         bool blendOn = true, depthWrite = true;
+        int used = -1;
         glEnable(GL_BLEND);
         for (const Batch& b : batches) {
             glBindTexture(GL_TEXTURE_2D, b.tex);
+            if (int k = b.tinted ? 0 : 1; k != used) {
+                used = k;
+                glUseProgram(programs[k]);
+            }
             if (b.blend != blendOn) {
                 blendOn = b.blend;
                 if (blendOn) glEnable(GL_BLEND);
@@ -838,32 +907,14 @@ void GlRenderer::PrepareArt(const SceneArt& art) {
 bool GlRenderer::Init(const std::string& fontPath, std::string* error) {
     Impl& m = *impl_;
     if (!m.font.Load(fontPath, error)) return false;
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
-    if (!vs) return false;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return false;
+    const char* fragments[2] = {kTintedFragmentShader, kPlainFragmentShader};
+    for (int k = 0; k < 2; ++k) {
+        m.programs[k] = Link(kVertexShader, fragments[k], error);
+        if (!m.programs[k]) return false;
+        m.uScale[k] = glGetUniformLocation(m.programs[k], "uScale");
+        m.uTex[k] = glGetUniformLocation(m.programs[k], "uTex");
     }
-    m.program = glCreateProgram();
-    glAttachShader(m.program, vs);
-    glAttachShader(m.program, fs);
-    glLinkProgram(m.program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(m.program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(m.program, sizeof log, nullptr, log);
-        if (error) *error = std::string("the sprite shader does not link: ") + log;
-        return false;
-    }
-    m.aPos = glGetAttribLocation(m.program, "aPos");
-    m.aUv = glGetAttribLocation(m.program, "aUv");
-    m.aColor = glGetAttribLocation(m.program, "aColor");
-    m.uScale = glGetUniformLocation(m.program, "uScale");
-    m.uTex = glGetUniformLocation(m.program, "uTex");
+    m.program = m.programs[0];
 
     std::vector<uint16_t> idx(static_cast<size_t>(kMaxQuadsPerBatch) * 6);
     for (int q = 0; q < kMaxQuadsPerBatch; ++q) {
@@ -935,16 +986,7 @@ void GlRenderer::RenderView(const DrawList& list, const ViewRect& view, int fbWi
     m.halfW = halfHeight * static_cast<float>(view.width) / static_cast<float>(view.height);
     m.ppu = static_cast<float>(view.height) / (2 * halfHeight);
 
-    glUseProgram(m.program);
-    glUniform2f(m.uScale, 1.0f / m.halfW, 1.0f / m.halfH);
-    glUniform1i(m.uTex, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glEnableVertexAttribArray(static_cast<GLuint>(m.aPos));
-    glEnableVertexAttribArray(static_cast<GLuint>(m.aUv));
-    glEnableVertexAttribArray(static_cast<GLuint>(m.aColor));
+    m.BindPrograms(1.0f / m.halfW, 1.0f / m.halfH);
 
     m.opaqueQuads.clear();
     m.blendQuads.clear();

@@ -1,6 +1,6 @@
 #pragma once
-// Draws a frame's DrawList with OpenGL ES 2.0, keeping to what WebGL 1 also has: one shader,
-// quads batched per texture, premultiplied alpha. File art comes on the atlas pages baked at build
+// Draws a frame's DrawList with OpenGL ES 2.0, keeping to what WebGL 1 also has: one shader (and
+// its untinted twin that leaves out the colour), quads batched per texture, premultiplied alpha. File art comes on the atlas pages baked at build
 // time (one texture each), prepared when a scene loads; glyphs are baked into pages of their own.
 //
 // Fill is what a software rasterizer pays for, so with a depth buffer every sprite's opaque core
