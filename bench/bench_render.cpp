@@ -186,7 +186,7 @@ struct Peer {
         // Each sprite's own PNG as an SDL texture, as an SDL game would hold it.
         for (const auto& s : frame.sprites) {
             if (textures.count(s.get())) continue;
-            std::string path = frame.assets.Path("art/" + s->name + ".png");
+            std::string path = std::string(RB_ART_MASTER_DIR) + "/" + s->name + ".png";
             int w = 0, h = 0, n = 0;
             unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
             if (!px) {

@@ -1,7 +1,8 @@
 # Game assets: bakes the SVG art to PNG, generates and compresses the sound clips, cuts the fonts
 # to the game's glyphs, and copies scenes and the configuration into ${CMAKE_BINARY_DIR}/assets.
 # Include it from the top-level CMakeLists.txt; it defines the target rb_assets (built by ALL) and
-# the variables RB_ASSET_DIR and RB_SOUND_MASTER_DIR.
+# the variables RB_ASSET_DIR (what the game reads and every build ships), RB_ART_MASTER_DIR (the
+# art baked one PNG per SVG, which the atlas pages are packed from) and RB_SOUND_MASTER_DIR.
 
 get_filename_component(RB_ROOT_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 set(RB_ASSET_SRC_DIR "${RB_ROOT_DIR}/assets")
@@ -30,12 +31,21 @@ function(rb_copy_asset src dst)
   set(RB_ASSET_OUTPUTS ${RB_ASSET_OUTPUTS} "${dst}" PARENT_SCOPE)
 endfunction()
 
-# --- Art: one bake per SVG, at the SVG's own pixel size ---------------------------------------
+# Build folders made before the loose art and the WAVs moved out of the assets would ship them still.
+file(GLOB RB_STALE_ASSETS "${RB_ASSET_DIR}/art/*.png" "${RB_ASSET_DIR}/sounds/*.wav")
+if(RB_STALE_ASSETS)
+  file(REMOVE ${RB_STALE_ASSETS})
+endif()
+
+# --- Art: one bake per SVG, at the SVG's own pixel size, beside the assets ----------------------
+# The game draws from the atlas pages only; the loose PNGs are the baker's input and the art
+# tests' subject, so they stay out of what ships.
+set(RB_ART_MASTER_DIR "${CMAKE_BINARY_DIR}/art-masters")
 file(GLOB RB_ART_SVGS CONFIGURE_DEPENDS "${RB_ASSET_SRC_DIR}/art/*.svg")
-file(MAKE_DIRECTORY "${RB_ASSET_DIR}/art")
+file(MAKE_DIRECTORY "${RB_ASSET_DIR}/art" "${RB_ART_MASTER_DIR}")
 foreach(svg IN LISTS RB_ART_SVGS)
   get_filename_component(name "${svg}" NAME_WE)
-  set(png "${RB_ASSET_DIR}/art/${name}.png")
+  set(png "${RB_ART_MASTER_DIR}/${name}.png")
   add_custom_command(
     OUTPUT "${png}"
     COMMAND "${RB_RSVG_CONVERT}" --format=png --output "${png}" "${svg}"
@@ -49,7 +59,7 @@ if(EXISTS "${RB_ASSET_SRC_DIR}/art/sprites.json")
 endif()
 
 # --- Atlas pages: the baked sprites packed per scene, with their manifest art/atlas.json -------
-# What ships is art/atlas.json and art/pages/*.png; the loose PNGs stay for tools and tests.
+# What ships is art/atlas.json and art/pages/*.png.
 if(EMSCRIPTEN)  # the web build's own stb and nlohmann targets (cmake/Web.cmake)
   add_library(PkgConfig::RB_ATLAS_STB ALIAS rb_stb)
 else()
@@ -64,23 +74,28 @@ target_compile_features(rb_atlas_layout PUBLIC cxx_std_20)
 add_executable(atlasbake "${RB_ROOT_DIR}/tools/atlas/main.cpp")
 target_link_libraries(atlasbake PRIVATE rb_atlas_layout nlohmann_json::nlohmann_json)
 if(RB_HOST_TOOL_LINK_OPTIONS)
-  # Under node it starts no optimizer (see RB_ATLAS_OPTIMIZE), so process spawning stays unresolved.
-  target_link_options(atlasbake PRIVATE ${RB_HOST_TOOL_LINK_OPTIONS} -sERROR_ON_UNDEFINED_SYMBOLS=0)
+  target_link_options(atlasbake PRIVATE ${RB_HOST_TOOL_LINK_OPTIONS})
 endif()
 
-# Pages are recompressed losslessly: optipng by default (seconds), zopflipng with
-# RB_ART_MAX_COMPRESSION=ON (minutes; a few percent smaller, for the web download).
+# After the baker (cmake/OptimizePages.cmake): pages of road art marked "lossyPalette" in
+# sprites.json get a 256-colour palette (pngquant), then every page is recompressed losslessly,
+# with optipng by default (seconds) or zopflipng with RB_ART_MAX_COMPRESSION=ON (minutes; a few
+# percent smaller).
+find_program(RB_PNG_QUANTIZER pngquant)
+if(NOT RB_PNG_QUANTIZER OR NOT EXISTS "${RB_PNG_QUANTIZER}")
+  unset(RB_PNG_QUANTIZER CACHE)
+  message(FATAL_ERROR
+    "pngquant was not found, so the road art's atlas pages cannot be cut down to their download size. "
+    "Install it with: apt-get install pngquant")
+endif()
 option(RB_ART_MAX_COMPRESSION "Recompress atlas pages with zopflipng (slow, smallest)" OFF)
 if(RB_ART_MAX_COMPRESSION)
   find_program(RB_PNG_OPTIMIZER zopflipng)
 else()
   find_program(RB_PNG_OPTIMIZER optipng)
 endif()
-set(RB_ATLAS_OPTIMIZE "")
-if(RB_PNG_OPTIMIZER AND NOT EMSCRIPTEN)  # under node the baker cannot start another program
-  set(RB_ATLAS_OPTIMIZE --optimize "${RB_PNG_OPTIMIZER}")
-else()
-  message(STATUS "No PNG optimizer found (apt-get install optipng zopfli): atlas pages are left as written")
+if(NOT RB_PNG_OPTIMIZER)
+  message(STATUS "No PNG optimizer found (apt-get install optipng zopfli): atlas pages are only quantised")
 endif()
 
 set(RB_ATLAS_SCENES home.json race.json)   # the scenes by index; their parts are read through "include"
@@ -95,13 +110,15 @@ file(GLOB RB_SCENE_SOURCES CONFIGURE_DEPENDS "${RB_ASSET_SRC_DIR}/scenes/*.json"
 set(RB_ART_PNGS "")
 foreach(svg IN LISTS RB_ART_SVGS)
   get_filename_component(name "${svg}" NAME_WE)
-  list(APPEND RB_ART_PNGS "${RB_ASSET_DIR}/art/${name}.png")
+  list(APPEND RB_ART_PNGS "${RB_ART_MASTER_DIR}/${name}.png")
 endforeach()
 add_custom_command(
   OUTPUT "${RB_ASSET_DIR}/art/atlas.json"
-  COMMAND atlasbake ${RB_ATLAS_OPTIMIZE} --shared "${RB_ATLAS_SHARED_LIST}" --apart "${RB_ATLAS_APART_LIST}" "${RB_ASSET_DIR}/art" "${RB_ASSET_SRC_DIR}/art/sprites.json"
+  COMMAND atlasbake --shared "${RB_ATLAS_SHARED_LIST}" --apart "${RB_ATLAS_APART_LIST}" "${RB_ASSET_DIR}/art" "${RB_ASSET_SRC_DIR}/art/sprites.json"
           "${RB_ASSET_SRC_DIR}/scenes" ${RB_ATLAS_SCENES} -- ${RB_ART_PNGS}
-  DEPENDS atlasbake ${RB_ART_PNGS} "${RB_ASSET_SRC_DIR}/art/sprites.json" ${RB_SCENE_SOURCES}
+  COMMAND ${CMAKE_COMMAND} -DATLAS=${RB_ASSET_DIR}/art/atlas.json -DQUANTIZER=${RB_PNG_QUANTIZER}
+          -DOPTIMIZER=${RB_PNG_OPTIMIZER} -P "${RB_ROOT_DIR}/cmake/OptimizePages.cmake"
+  DEPENDS atlasbake ${RB_ART_PNGS} "${RB_ROOT_DIR}/cmake/OptimizePages.cmake" "${RB_ASSET_SRC_DIR}/art/sprites.json" ${RB_SCENE_SOURCES}
   COMMENT "Packing the art into atlas pages"
   VERBATIM)
 list(APPEND RB_ASSET_OUTPUTS "${RB_ASSET_DIR}/art/atlas.json")

@@ -14,7 +14,7 @@ packages=(
   build-essential cmake pkg-config git python3
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libopenal-dev
   libcurl4-openssl-dev ca-certificates nlohmann-json3-dev libstb-dev libpng-dev libjpeg-dev
-  librsvg2-bin fonts-dejavu-core optipng zopfli vorbis-tools fonttools
+  librsvg2-bin fonts-dejavu-core optipng zopfli pngquant vorbis-tools fonttools
   libgtest-dev libgmock-dev libbenchmark-dev
   emscripten nodejs chromium python3
   appstream desktop-file-utils

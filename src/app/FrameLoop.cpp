@@ -15,6 +15,7 @@
 #include "platform/core/DriverHooks.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/render/ViewLayout.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/net/ImageDecoder.h"
 #include "platform/services/HttpClient.h"
@@ -163,8 +164,11 @@ bool FrameLoop::SetUp(int* status) {
     // Known before the window opens, whose backend may start on the first scene's art meanwhile.
     world.SetSceneList({"scenes/home.json", "scenes/race.json"});
     if (opt_.headless) {
-        world.camera().screenWidth = opt_.width ? opt_.width : 1080;
-        world.camera().screenHeight = opt_.height ? opt_.height : 1920;
+        // The portrait view a window of that size would show, so a headless run sees what every
+        // other platform draws there.
+        const platform::ViewRect view = platform::FitPortraitView(opt_.width ? opt_.width : 1080, opt_.height ? opt_.height : 1920);
+        world.camera().screenWidth = view.width;
+        world.camera().screenHeight = view.height;
         backend_ = std::make_unique<platform::HeadlessBackend>();
         platform::Services::urls = &headlessUrls_;
     } else {

@@ -180,21 +180,31 @@ TEST_F(DriverTest, OneFrameAtATimeWritesTheTraceOfTheWholeRun) {
 }
 
 // The offscreen renderer lives in the desktop module, which a headless run loads at its first shot.
-TEST_F(DriverTest, HeadlessShotsComeFromTheDesktopModule) {
-    Write("s.txt", "0.1 shot " + Path("a.png") + "\n0.2 quit\n");
-    DriverResult r = Run("--headless --window 90x160 --script " + Path("s.txt"));
-    if (r.status != 0 && r.err.find("OpenGL ES 2.0 context") != std::string::npos) GTEST_SKIP() << r.err;
-    ASSERT_EQ(r.status, 0) << r.err;
-    std::ifstream png(Path("a.png"), std::ios::binary);
-    char head[24] = {};
-    ASSERT_TRUE(png.read(head, sizeof head)) << "no screenshot written";
-    EXPECT_EQ(std::string(head + 1, 3), "PNG");
-    auto be32 = [&](int at) {
-        return (static_cast<unsigned char>(head[at]) << 24) | (static_cast<unsigned char>(head[at + 1]) << 16) |
-               (static_cast<unsigned char>(head[at + 2]) << 8) | static_cast<unsigned char>(head[at + 3]);
+// The shot is the portrait view a window of that size shows: a wider or taller screen gets the view
+// that fits it, as on the desktop and the web, never more of the world.
+TEST_F(DriverTest, HeadlessShotsComeFromTheDesktopModuleAtThePortraitView) {
+    struct Case {
+        const char* window;
+        int width, height;
     };
-    EXPECT_EQ(be32(16), 90);
-    EXPECT_EQ(be32(20), 160);
+    for (const Case& c : {Case{"90x160", 90, 160}, Case{"160x160", 90, 160}, Case{"90x300", 90, 210}}) {
+        SCOPED_TRACE(c.window);
+        std::filesystem::remove(Path("a.png"));
+        Write("s.txt", "0.1 shot " + Path("a.png") + "\n0.2 quit\n");
+        DriverResult r = Run(std::string("--headless --window ") + c.window + " --script " + Path("s.txt"));
+        if (r.status != 0 && r.err.find("OpenGL ES 2.0 context") != std::string::npos) GTEST_SKIP() << r.err;
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::ifstream png(Path("a.png"), std::ios::binary);
+        char head[24] = {};
+        ASSERT_TRUE(png.read(head, sizeof head)) << "no screenshot written";
+        EXPECT_EQ(std::string(head + 1, 3), "PNG");
+        auto be32 = [&](int at) {
+            return (static_cast<unsigned char>(head[at]) << 24) | (static_cast<unsigned char>(head[at + 1]) << 16) |
+                   (static_cast<unsigned char>(head[at + 2]) << 8) | static_cast<unsigned char>(head[at + 3]);
+        };
+        EXPECT_EQ(be32(16), c.width);
+        EXPECT_EQ(be32(20), c.height);
+    }
 }
 
 TEST_F(DriverTest, AWindowedRunWithAFixedStepPlaysFrameForFrameAsHeadless) {

@@ -116,13 +116,28 @@ Size pngSize(const fs::path& p) {
 TEST(ArtAssets, BuildBakedEverySvgAtItsOwnSize) {
     for (const auto& [name, size] : allSvgs()) {
         SCOPED_TRACE(name);
-        fs::path png = fs::path(RB_ASSET_DIR) / "art" / (name + ".png");
+        fs::path png = fs::path(RB_ART_MASTER_DIR) / (name + ".png");
         ASSERT_TRUE(fs::exists(png)) << "not baked (build the rb_assets target first)";
         Size baked = pngSize(png);
         EXPECT_EQ(baked.w, size.w);
         EXPECT_EQ(baked.h, size.h);
     }
     EXPECT_TRUE(fs::exists(fs::path(RB_ASSET_DIR) / "art" / "sprites.json"));
+}
+
+// The assets folder is what the desktop installs and the web page downloads: only what the game
+// reads, so no loose sprite PNG or WAV master there.
+TEST(ArtAssets, TheAssetsHoldOnlyWhatShips) {
+    const std::regex ships(R"(art/(atlas|sprites)\.json|art/pages/[a-z0-9_]+\.png|sounds/[a-z0-9_]+\.ogg|)"
+                           R"(fonts/[A-Za-z0-9_-]+\.(ttf|txt)|scenes/[a-z_]+\.json|config\.json|icon\.png)");
+    int files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(RB_ASSET_DIR)) {
+        if (!e.is_regular_file()) continue;
+        ++files;
+        const std::string rel = fs::relative(e.path(), RB_ASSET_DIR).generic_string();
+        EXPECT_TRUE(std::regex_match(rel, ships)) << rel << " is in the shipped assets but the game does not read it";
+    }
+    EXPECT_GT(files, 0);
 }
 #endif
 

@@ -78,6 +78,38 @@ TEST(AtlasLayout, CoreIsOpaqueEvenWhereFilteringReadsAcross) {
     EXPECT_EQ(atlas::OpaqueCore(px.data(), 4, 2, 9).area(), 0) << "too small to be worth drawing apart";
 }
 
+// Art no view shows beyond a width keeps the columns it can show, a few more for filtering, and its
+// size: the kept part is drawn where it was.
+TEST(AtlasLayout, KeepColumnsCutsWhatNoViewShowsAndKeepsThePlace) {
+    const int m = atlas::kKeepMargin;
+    struct Case {
+        const char* what;
+        double ppu, halfWidth;
+        Rect trim, core, wantTrim, wantCore;
+    };
+    const Case cases[] = {
+        // 100 px wide, pivot at x = 50: 20 px either side at ppu 10, then the margin.
+        {"opaque tile", 10, 2, {0, 0, 100, 10}, {0, 0, 100, 10}, {30 - m, 0, 70 + m, 10}, {30 - m, 0, 70 + m, 10}},
+        {"units are world units", 4, 2.5, {0, 0, 100, 10}, {0, 0, 100, 10}, {40 - m, 0, 60 + m, 10}, {40 - m, 0, 60 + m, 10}},
+        {"wider than the sprite", 10, 8, {0, 0, 100, 10}, {0, 0, 100, 10}, {0, 0, 100, 10}, {0, 0, 100, 10}},
+        {"already trimmed closer", 10, 2, {40, 0, 60, 10}, {42, 1, 58, 9}, {40, 0, 60, 10}, {42, 1, 58, 9}},
+        {"core outside what is kept", 10, 1, {0, 0, 100, 10}, {80, 0, 100, 10}, {40 - m, 0, 60 + m, 10}, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        atlas::Sprite s;
+        s.width = 100;
+        s.height = 10;
+        s.ppu = c.ppu;
+        s.trim = c.trim;
+        s.core = c.core;
+        atlas::KeepColumns(&s, c.halfWidth);
+        ExpectRect(s.trim, c.wantTrim, std::string(c.what) + " (trim)");
+        ExpectRect(s.core, c.wantCore, std::string(c.what) + " (core)");
+        EXPECT_EQ(s.width, 100) << c.what;
+        EXPECT_EQ(s.height, 10) << c.what;
+    }
+}
+
 TEST(AtlasLayout, PagesHoldEverySpriteApartWithinTheirSize) {
     std::vector<atlas::Sprite> sprites;
     for (int i = 0; i < 40; ++i) {

@@ -1,6 +1,7 @@
 #include "AtlasLayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -148,6 +149,25 @@ Rect OpaqueCore(const uint8_t* rgba, int w, int h, int minArea) {
     if (best.y1 < h) --best.y1;
     if (best.area() < minArea) return Rect{};
     return best;
+}
+
+void KeepColumns(Sprite* s, double halfWidth) {
+    const double centre = s->pivot[0] * s->width, reach = halfWidth * s->ppu;
+    const int x0 = static_cast<int>(std::floor(centre - reach)) - kKeepMargin;
+    const int x1 = static_cast<int>(std::ceil(centre + reach)) + kKeepMargin;
+    s->trim.x0 = std::max(s->trim.x0, x0);
+    s->trim.x1 = std::max(s->trim.x0 + 1, std::min(s->trim.x1, x1));
+    // The page repeats the new edge columns around the sprite, so the core may reach them.
+    s->core.x0 = std::max(s->core.x0, s->trim.x0);
+    s->core.x1 = std::min(s->core.x1, s->trim.x1);
+    if (s->core.x1 <= s->core.x0) s->core = {};
+}
+
+bool FullyOpaque(const Sprite& s) {
+    for (int y = s.trim.y0; y < s.trim.y1; ++y)
+        for (int x = s.trim.x0; x < s.trim.x1; ++x)
+            if (s.rgba[(static_cast<size_t>(y) * static_cast<size_t>(s.width) + static_cast<size_t>(x)) * 4 + 3] != 255) return false;
+    return true;
 }
 
 bool LoadSprite(const std::string& path, Sprite* out, std::string* error) {

@@ -25,6 +25,7 @@ struct Sprite {
     Rect core;                   // fully opaque, filtering included; empty when not worth drawing apart
     double ppu = 192;
     std::array<double, 2> pivot{0.5, 0.5};
+    bool lossyPalette = false;   // may be stored with a 256-colour palette (fully opaque art only)
     std::string group;
     int page = -1, x = 0, y = 0;   // the trimmed pixels' top-left on the page
 };
@@ -41,6 +42,15 @@ Rect TrimRect(const uint8_t* rgba, int w, int h);
 // other pixels (linear filtering reads one pixel across), so every pixel drawn from it is opaque.
 // Empty when it would cover less than minArea pixels.
 Rect OpaqueCore(const uint8_t* rgba, int w, int h, int minArea);
+
+// Keeps only the columns within halfWidth world units of the pivot, and kKeepMargin more on each
+// side for filtering: for art that no view ever shows wider (road tiles, wider than the widest
+// portrait view). Size, pivot and ppu stay, so what is kept is drawn exactly where it was.
+inline constexpr int kKeepMargin = 3;
+void KeepColumns(Sprite* s, double halfWidth);
+
+// True when every kept pixel is fully opaque.
+bool FullyOpaque(const Sprite& s);
 
 // Reads a PNG and measures it; the name is the file's stem.
 bool LoadSprite(const std::string& path, Sprite* out, std::string* error);

@@ -1,20 +1,20 @@
 // atlasbake: packs the baked sprite PNGs into atlas pages at build time, so the game decodes a
 // few pages when a scene loads instead of one file per sprite when it is first drawn.
 //
-//   atlasbake [--optimize optipng|zopflipng] [--shared NAME,...] [--apart NAME,...] OUT_DIR SPRITES_JSON SCENE_DIR SCENE... -- PNG...
+//   atlasbake [--shared NAME,...] [--apart NAME,...] OUT_DIR SPRITES_JSON SCENE_DIR SCENE... -- PNG...
 //
 // Sprites that one scene names (or that a name in it prefixes, with digits after: "boom_" gives
 // boom_0..boom_7) go on that scene's pages; the rest, and those listed with --shared (art that code
 // draws in every scene), are shared by every scene. Those listed with --apart get pages of their
-// own, in a group of their own ("race-road_2"): the scene's load leaves them out and the game keeps
+// own, in a group of their own ("race_road_2"): the scene's load leaves them out and the game keeps
 // them only while they can be drawn (one road map's tiles). Each sprite is
 // trimmed to its visible pixels, gets its largest fully opaque rectangle (drawn without
-// blending), and is padded with repeated edge pixels so filtering never bleeds. Writes
+// blending), and is padded with repeated edge pixels so filtering never bleeds. A sprite with a
+// "visibleWidth" in SPRITES_JSON (world units about its pivot that any view can show) keeps only
+// those columns; pages that hold only sprites with "lossyPalette" (fully opaque art) are marked
+// "palette" in the manifest, for the build to store with 256 colours. Writes
 // OUT_DIR/atlas.json and OUT_DIR/pages/GROUP_N.png; see docs/DEVELOPING.md for the manifest.
-// --optimize recompresses the pages losslessly with that program, all pages at once.
-#include <spawn.h>
-#include <sys/wait.h>
-
+// The build recompresses the pages afterwards (cmake/OptimizePages.cmake).
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -59,49 +59,16 @@ void Strings(const nlohmann::json& j, std::set<std::string>& out) {
         for (const auto& v : j) Strings(v, out);
 }
 
-extern "C" char** environ;
-
-// Runs the optimizer on every page at the same time; false when one of them fails.
-bool OptimizePages(const std::string& tool, const std::vector<std::string>& files, std::string* error) {
-    std::vector<pid_t> running;
-    for (const std::string& f : files) {
-        std::vector<std::string> argv;
-        if (tool.find("zopflipng") != std::string::npos) argv = {tool, "-y", "--lossy_transparent", f, f};
-        else argv = {tool, "-o2", "-quiet", f};
-        std::vector<char*> cargv;
-        for (auto& a : argv) cargv.push_back(a.data());
-        cargv.push_back(nullptr);
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, tool.c_str(), nullptr, nullptr, cargv.data(), environ) != 0) {
-            *error = "cannot run the PNG optimizer " + tool;
-            return false;
-        }
-        running.push_back(pid);
-    }
-    bool ok = true;
-    for (pid_t pid : running) {
-        int status = 0;
-        if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) ok = false;
-    }
-    if (!ok) *error = "the PNG optimizer " + tool + " failed on an atlas page";
-    return ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::string optimizer;
     std::set<std::string> shared, apart;
-    while (args.size() >= 2 && (args[0] == "--optimize" || args[0] == "--shared" || args[0] == "--apart")) {
-        if (args[0] == "--optimize") {
-            optimizer = args[1];
-        } else {
-            std::set<std::string>& into = args[0] == "--shared" ? shared : apart;
-            std::stringstream names(args[1]);
-            for (std::string n; std::getline(names, n, ',');)
-                if (!n.empty()) into.insert(n);
-        }
+    while (args.size() >= 2 && (args[0] == "--shared" || args[0] == "--apart")) {
+        std::set<std::string>& into = args[0] == "--shared" ? shared : apart;
+        std::stringstream names(args[1]);
+        for (std::string n; std::getline(names, n, ',');)
+            if (!n.empty()) into.insert(n);
         args.erase(args.begin(), args.begin() + 2);
     }
     auto dash = std::find(args.begin(), args.end(), "--");
@@ -123,6 +90,12 @@ int main(int argc, char** argv) {
             if (v.contains("ppu") && v["ppu"].is_number() && v["ppu"].get<double>() > 0) s.ppu = v["ppu"].get<double>();
             if (v.contains("pivot") && v["pivot"].is_array() && v["pivot"].size() == 2)
                 s.pivot = {v["pivot"][0].get<double>(), v["pivot"][1].get<double>()};
+            if (v.contains("visibleWidth") && v["visibleWidth"].is_number() && v["visibleWidth"].get<double>() > 0)
+                atlas::KeepColumns(&s, v["visibleWidth"].get<double>() / 2);
+            s.lossyPalette = v.contains("lossyPalette") && v["lossyPalette"].is_boolean() && v["lossyPalette"].get<bool>();
+            if (s.lossyPalette && !atlas::FullyOpaque(s))
+                return Fail(s.name + ": \"lossyPalette\" in " + settingsPath.string() +
+                            " is for fully opaque art only (a palette would band its edges); remove it");
         }
         sprites.push_back(std::move(s));
     }
@@ -154,7 +127,7 @@ int main(int argc, char** argv) {
     for (atlas::Sprite& s : sprites) {
         const auto& users = usedBy[s.name];
         s.group = users.size() == 1 && !shared.count(s.name) ? *users.begin() : std::string("shared");
-        if (apart.count(s.name)) s.group += "-" + s.name;
+        if (apart.count(s.name)) s.group += "_" + s.name;
     }
 
     std::vector<atlas::Page> pages = atlas::PackPages(sprites);
@@ -166,15 +139,16 @@ int main(int argc, char** argv) {
     manifest["scenes"] = sceneGroups;
     manifest["pages"] = nlohmann::json::array();
     manifest["sprites"] = nlohmann::json::object();
-    std::vector<std::string> written;
     for (size_t p = 0; p < pages.size(); ++p) {
         const atlas::Page& page = pages[p];
         std::string file = "pages/" + page.name + ".png";
         if (!atlas::WritePage(page, sprites, (outDir / file).string(), &error)) return Fail(error);
-        written.push_back((outDir / file).string());
-        manifest["pages"].push_back({{"file", file}, {"width", page.width}, {"height", page.height}, {"group", page.group}});
+        nlohmann::json entry = {{"file", file}, {"width", page.width}, {"height", page.height}, {"group", page.group}};
+        // A page of lossy-palette art only is quantised after the bake (cmake/OptimizePages.cmake).
+        if (std::all_of(page.sprites.begin(), page.sprites.end(), [&](int i) { return sprites[static_cast<size_t>(i)].lossyPalette; }))
+            entry["palette"] = true;
+        manifest["pages"].push_back(entry);
     }
-    if (!optimizer.empty() && !OptimizePages(optimizer, written, &error)) return Fail(error);
     for (const atlas::Sprite& s : sprites) {
         nlohmann::json j;
         j["page"] = s.page;

@@ -196,7 +196,7 @@ private:
 // (promotions with good, broken and missing images; an upgrade redirect; broken JSON; errors).
 void Serve(rb::test::TestHttpServer& server) {
     static std::atomic<int> requests{0};
-    const std::string image = ReadFile(std::string(RB_ASSET_DIR) + "/art/coin_badge.png");
+    const std::string image = ReadFile(std::string(RB_ART_MASTER_DIR) + "/coin_badge.png");
     server.Reply("/img/good.png", 200, image, {"Content-Type: image/png"});
     server.Reply("/img/broken.png", 200, image.substr(0, image.size() / 2), {"Content-Type: image/png"});
     const std::string base = server.Url("/img/");

@@ -15,7 +15,7 @@ import common
 import inventory
 from cars import all_cars
 from home import all_home
-from roads import all_roads
+from roads import all_roads, VISIBLE_WIDTH
 from ui import all_ui
 
 for f in glob.glob(os.path.join(common.OUT, '*.svg')):
@@ -30,6 +30,9 @@ sprites = {}
 for name, w, h, ppu, purpose in sorted(common.INVENTORY):
     if ppu != common.PPU:
         sprites[name] = {"ppu": round(ppu, 6), "pivot": [0.5, 0.5]}
+    if name.startswith('road_'):  # the atlas keeps only the columns a view can show, with 256 colours
+        sprites[name]["visibleWidth"] = VISIBLE_WIDTH
+        sprites[name]["lossyPalette"] = True
 with open(os.path.join(common.OUT, 'sprites.json'), 'w') as f:
     json.dump(sprites, f, indent=2, sort_keys=True)
     f.write('\n')

@@ -1,7 +1,7 @@
 """Writes INVENTORY.md: every sprite with its size, plus the road recipe and wall positions."""
 import os
 import common
-from roads import RPPU, MAPS, KERB
+from roads import RPPU, MAPS, KERB, VISIBLE_WIDTH
 
 def write():
     rows = sorted(common.INVENTORY)
@@ -9,7 +9,7 @@ def write():
     L = []
     L.append('# Art inventory\n')
     L.append('Every sprite of the game. Source: `assets/art/NAME.svg`; the build bakes it with rsvg-convert to '
-             '`<build>/assets/art/NAME.png` at the pixel size below. Pixels per world unit (ppu) are 192 unless '
+             '`<build>/art-masters/NAME.png` at the pixel size below. Pixels per world unit (ppu) are 192 unless '
              '`assets/art/sprites.json` says otherwise; every pivot is the centre. World size = pixels / ppu. '
              'All sprites are drawn unrotated: cars and trucks point their nose UP the screen (+y). '
              'The SVGs, sprites.json and this file are written by `assets/art/source/gen.py`.\n')
@@ -20,7 +20,11 @@ def write():
              f'{1536 / RPPU:.4f} x 2.8250 world units. A road piece (22.6 units tall) is 8 tile children, '
              'stacked with their centres 2.825 apart: local y = -9.8875, -7.0625, -4.2375, -1.4125, 1.4125, 4.2375, '
              '7.0625, 9.8875 (bottom to top) when the piece node sits at the piece\'s centre. Tiles are centred on '
-             'x = 0 (tile x = 0; the road is NOT centred on x = 0, see the wall table).\n')
+             'x = 0 (tile x = 0; the road is NOT centred on x = 0, see the wall table). No view shows more than '
+             f'the middle {VISIBLE_WIDTH} units of a tile (the widest portrait view, 9:16, of the 10-unit tall '
+             'camera), so the atlas keeps only those columns and a few more for filtering (`visibleWidth` in '
+             'sprites.json); road tiles are fully opaque, and their atlas pages are stored with a 256-colour '
+             'palette (`lossyPalette`).\n')
     L.append('- Map pieces: `one1`, `one2` use 8 x `road_1`; `two1`, `two2` 8 x `road_2`; `three1`, `three2` '
              '8 x `road_3`; `four1`, `four2` 8 x `road_4`. Each tile tiles seamlessly with itself vertically.')
     L.append('- Transition pieces, bottom to top: tiles 1-3 = the old map\'s tile, tile 4 = the blend tile, '

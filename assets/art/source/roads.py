@@ -6,6 +6,7 @@ W, H = 1536, 542
 RPPU = 542 / 2.825          # road tiles: 542 px = exactly 2.825 world units
 CX = W / 2
 KERB = 0.13                 # wall (kerb/rail/barrier) width in world units
+VISIBLE_WIDTH = 10 * 9 / 16  # of a tile any view shows: the widest portrait view (9:16) of the 10-unit camera
 
 
 def px(x):

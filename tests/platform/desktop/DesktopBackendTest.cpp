@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "platform/backend/gl/ViewLayout.h"
+#include "platform/render/ViewLayout.h"
 #include "platform/backend/sdl/DesktopBackend.h"
 #include "platform/core/World.h"
 #include "platform/scene/BehaviourRegistry.h"

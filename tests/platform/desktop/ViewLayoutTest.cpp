@@ -1,7 +1,7 @@
 // The portrait view inside windows of every shape, and pointer positions mapped into the world.
 #include <gtest/gtest.h>
 
-#include "platform/backend/gl/ViewLayout.h"
+#include "platform/render/ViewLayout.h"
 #include "platform/render/Camera.h"
 
 using platform::FitPortraitView;

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/gl/ViewLayout.h"
+#include "platform/render/ViewLayout.h"
 #include "platform/core/Behaviour.h"   // completes SceneNode
 #include "platform/render/DrawList.h"
 

@@ -13,7 +13,7 @@
 
 #include <vector>
 
-#include "platform/backend/gl/ViewLayout.h"
+#include "platform/render/ViewLayout.h"
 #include "platform/input/Input.h"
 
 namespace platform {

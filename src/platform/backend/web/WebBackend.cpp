@@ -7,7 +7,7 @@
 
 #include "platform/backend/al/AlAudioDevice.h"
 #include "platform/backend/gl/GlRenderer.h"
-#include "platform/backend/gl/ViewLayout.h"
+#include "platform/render/ViewLayout.h"
 #include "platform/backend/web/WebInput.h"
 #include "platform/backend/web/WebPage.h"
 #include "platform/backend/web/WebUrlOpener.h"

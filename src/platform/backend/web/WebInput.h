@@ -7,7 +7,7 @@
 //   platform::WebInput input;
 //   input.Listen("#canvas");                           // once
 //   input.BeginFrame(world.input(), view, cssToPx);    // each frame, before the world steps
-#include "platform/backend/gl/ViewLayout.h"
+#include "platform/render/ViewLayout.h"
 #include "platform/input/Input.h"
 #include "platform/input/PointerQueue.h"
 

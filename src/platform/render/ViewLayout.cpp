@@ -1,4 +1,4 @@
-#include "platform/backend/gl/ViewLayout.h"
+#include "platform/render/ViewLayout.h"
 
 #include <algorithm>
 #include <cmath>
