@@ -1,12 +1,12 @@
-# `cmake --install`: the game in bin/, its baked assets in share/roadbrawl/ (found from the
+# `cmake --install`: the game in bin/, its modules in lib/roadbrawl/, its baked assets in share/roadbrawl/ (found from the
 # executable's own place at run time), and the desktop entry, icons, AppStream data and man page.
 include(GNUInstallDirs)
 
 install(TARGETS roadbrawl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The network and desktop modules are loaded from beside the executable.
+# The network and desktop modules are private libraries of the game, as Debian keeps them.
 foreach(module roadbrawl_net roadbrawl_desktop)
   if(TARGET ${module})
-    install(TARGETS ${module} LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(TARGETS ${module} LIBRARY DESTINATION ${RB_MODULE_INSTALL_DIR})
   endif()
 endforeach()
 install(DIRECTORY "${RB_ASSET_DIR}/" DESTINATION ${CMAKE_INSTALL_DATADIR}/roadbrawl)

@@ -9,8 +9,8 @@ Each problem is printed as FILE:LINE: message. What is checked:
   - the engine core (src/platform outside backend/ and net/) includes no backend, net, game or app file;
   - the backends and net include no game or app file; the game includes no backend, net or app file;
   - race/ and promotion/ include nothing from home/; in app/ only GameModules.cpp includes the game;
-  - SDL, GLES/EGL, OpenAL and curl headers only inside platform/backend/ and platform/net/, and the
-    PNG and JPEG libraries' headers only inside platform/net/;
+  - SDL, GLES/EGL, OpenAL and curl headers only inside platform/backend/ and platform/net/, X11's
+    only inside platform/backend/, and the PNG and JPEG libraries' headers only inside platform/net/;
   - no cycle between folders, except among player/, race/ and traffic/ (the race's own call graph).
     The engine core is one library whose folders hold each other's parts (a scene node holds its
     audio sources, sprite and trigger shape), so for cycles it counts as one folder, "platform".
@@ -39,6 +39,7 @@ OUTSIDE_HEADERS = [
     (re.compile(r"^(GLES2?|GLES3|EGL|GL)/"), ("platform/backend/", "platform/net/"), "GLES/EGL"),
     (re.compile(r"^AL/"), ("platform/backend/", "platform/net/"), "OpenAL"),
     (re.compile(r"^curl/"), ("platform/backend/", "platform/net/"), "curl"),
+    (re.compile(r"^X11/"), ("platform/backend/",), "X11"),
     (re.compile(r"^(png|pngconf|jpeglib|jerror|jconfig)\.h$"), ("platform/net/",), "the PNG/JPEG libraries"),
 ]
 

@@ -191,7 +191,10 @@ TEST_F(DriverTest, HeadlessShotsComeFromTheDesktopModuleAtThePortraitView) {
         SCOPED_TRACE(c.window);
         std::filesystem::remove(Path("a.png"));
         Write("s.txt", "0.1 shot " + Path("a.png") + "\n0.2 quit\n");
-        DriverResult r = Run(std::string("--headless --window ") + c.window + " --script " + Path("s.txt"));
+        // The shot runs Mesa in the child, which the leak checker cannot stop cleanly at exit (its
+        // tracer may crash, depending on how the process is laid out): the leak check is off for it.
+        DriverResult r =
+            run.Run({"--headless", "--window", c.window, "--script", Path("s.txt")}, {"ASAN_OPTIONS=detect_leaks=0"});
         if (r.status != 0 && r.err.find("OpenGL ES 2.0 context") != std::string::npos) GTEST_SKIP() << r.err;
         ASSERT_EQ(r.status, 0) << r.err;
         std::ifstream png(Path("a.png"), std::ios::binary);

@@ -10,7 +10,7 @@ fail() { echo "install test: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$top/first" >/dev/null
 mv "$top/first" "$top/moved"
 p=$top/moved
-for f in bin/roadbrawl bin/libroadbrawl_net.so bin/libroadbrawl_desktop.so share/roadbrawl/config.json share/roadbrawl/scenes/home.json share/roadbrawl/icon.png \
+for f in bin/roadbrawl lib/roadbrawl/libroadbrawl_net.so lib/roadbrawl/libroadbrawl_desktop.so share/roadbrawl/config.json share/roadbrawl/scenes/home.json share/roadbrawl/icon.png \
          share/applications/com.motorlane.roadbrawl.desktop share/metainfo/com.motorlane.roadbrawl.metainfo.xml \
          share/icons/hicolor/64x64/apps/com.motorlane.roadbrawl.png share/icons/hicolor/128x128/apps/com.motorlane.roadbrawl.png \
          share/icons/hicolor/256x256/apps/com.motorlane.roadbrawl.png share/icons/hicolor/scalable/apps/com.motorlane.roadbrawl.svg \
@@ -21,12 +21,19 @@ desktop-file-validate "$p/share/applications/com.motorlane.roadbrawl.desktop" ||
 appstreamcli validate --no-net --pedantic "$p/share/metainfo/com.motorlane.roadbrawl.metainfo.xml" >/dev/null ||
   fail "the metainfo file does not validate"
 if grep -qF "$build/assets" "$p/bin/roadbrawl"; then fail "the installed game names the build's assets folder"; fi
+[ -z "$(ls "$p/bin" | grep -v '^roadbrawl$')" ] || fail "bin/ holds more than the game: $(ls "$p/bin")"
 
 cd "$top"
 printf '0.5 tap startBt\n2 snapshot started\n2.1 quit\n' > script.txt
 "$p/bin/roadbrawl" --headless --data-dir "$top/data" --script script.txt --trace trace.jsonl 2>err.txt ||
   fail "the installed game failed: $(cat err.txt)"
 grep -q '"label":"started"' trace.jsonl || fail "no snapshot in the trace"
+# A window needs the desktop module, found in lib/roadbrawl/ (SDL's offscreen driver, no leak check
+# in a process that runs Mesa).
+if ! SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 \
+    "$p/bin/roadbrawl" --duration 0.3 --data-dir "$top/data" 2>err.txt; then
+  grep -q "OpenGL ES 2.0" err.txt || fail "the installed game did not open its window: $(cat err.txt)"
+fi
 
 # --assets still overrides, and a game without its assets says where it looked.
 if "$p/bin/roadbrawl" --headless --duration 0.1 --data-dir "$top/data" --assets "$top/none" 2>err.txt; then

@@ -46,6 +46,8 @@ CASES = [
      "src/platform/render/Draw.cpp:1: <GLES2/gl2.h>: GLES/EGL headers"),
     ("OpenAL outside the backends", {"src/platform/audio/Mix.cpp": '#include <AL/al.h>\n'}, "",
      "src/platform/audio/Mix.cpp:1: <AL/al.h>: OpenAL headers"),
+    ("Xlib in net", {"src/platform/net/Proxy.cpp": '#include <X11/Xlib.h>\n'}, "",
+     "src/platform/net/Proxy.cpp:1: <X11/Xlib.h>: X11 headers belong in src/platform/backend/"),
     ("libpng in a backend", {"src/platform/backend/sdl/Shot.cpp": '#include <png.h>\n'}, "",
      "src/platform/backend/sdl/Shot.cpp:1: <png.h>: the PNG/JPEG libraries headers belong in src/platform/net/"),
     ("a cycle between game folders", {"src/promotion/Ads.cpp": '#include "home/Home.h"\n', "src/home/Home.h": ""}, "",

@@ -381,6 +381,14 @@ def overlay():
         'opaque black square; stretch it over the screen and tint its alpha to dim')
 
 
+def focus_ring():
+    w = h = 192
+    s = rrect(7, 7, 178, 178, 30, 'none', 'stroke="#15171f" stroke-opacity="0.7" stroke-width="14"')
+    s += '\n' + rrect(7, 7, 178, 178, 30, '#ffe46b', 'fill-opacity="0.12" stroke="#ffd23c" stroke-width="8"')
+    svg('focus_ring', w, h, s, '',
+        'keyboard/gamepad focus highlight, stretched over the focused button (template focusHighlight)')
+
+
 def all_ui():
     wide_buttons()
     round_button('btn_round', 'blue', purpose='round button base (0.8 units); put an icon on it')
@@ -400,3 +408,4 @@ def all_ui():
     coin_badge()
     toast_border()
     overlay()
+    focus_ring()

@@ -1,6 +1,9 @@
 // SDL events into the engine's input: the primary pointer, the back key and the steering keys.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
+
 #include "platform/backend/sdl/DesktopInput.h"
 
 namespace {
@@ -52,23 +55,29 @@ SDL_Event Key(Uint32 type, SDL_Keycode key, bool repeat = false) {
     return e;
 }
 
+// One frame as the backend runs it: the edges cleared, the events, then the frame's pointer.
+void Frame(DesktopInput& input, InputState& in, const WindowGeometry& g, std::initializer_list<SDL_Event> events) {
+    input.BeginFrame(in);
+    for (const SDL_Event& e : events) input.Handle(e, in, g);
+    input.EndEvents(in);
+}
+
 }  // namespace
 
 TEST(DesktopInput, MouseButtonIsThePrimaryPointerInViewPixels) {
     DesktopInput input;
     InputState in;
     WindowGeometry g = Geometry();
-    input.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 500, 480), in, g);
+    Frame(input, in, g, {Mouse(SDL_MOUSEBUTTONDOWN, 500, 480)});
     EXPECT_TRUE(in.pointerDown);
     EXPECT_TRUE(in.pointerHeld);
     EXPECT_FLOAT_EQ(in.pointer.x, 270);   // 500 - 230 of bar
     EXPECT_FLOAT_EQ(in.pointer.y, 480);
-    input.BeginFrame(in);
-    input.Handle(Mouse(SDL_MOUSEMOTION, 300, 100), in, g);
+    Frame(input, in, g, {Mouse(SDL_MOUSEMOTION, 300, 100)});
     EXPECT_FLOAT_EQ(in.pointer.x, 70);
-    input.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 300, 100, 0, SDL_BUTTON_RIGHT), in, g);
+    Frame(input, in, g, {Mouse(SDL_MOUSEBUTTONDOWN, 300, 100, 0, SDL_BUTTON_RIGHT)});
     EXPECT_FALSE(in.pointerDown) << "only button 0 (left) presses";
-    input.Handle(Mouse(SDL_MOUSEBUTTONUP, 300, 100), in, g);
+    Frame(input, in, g, {Mouse(SDL_MOUSEBUTTONUP, 300, 100)});
     EXPECT_TRUE(in.pointerUp);
     EXPECT_FALSE(in.pointerHeld);
 }
@@ -77,22 +86,20 @@ TEST(DesktopInput, FirstFingerPressesAndASecondFingerDoesNothing) {
     DesktopInput input;
     InputState in;
     WindowGeometry g = Geometry();
-    input.Handle(Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f), in, g);
+    Frame(input, in, g, {Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f)});
     EXPECT_TRUE(in.pointerDown);
     EXPECT_FLOAT_EQ(in.pointer.x, 270);
     EXPECT_FLOAT_EQ(in.pointer.y, 240);
-    input.BeginFrame(in);
-    // The second finger: no press, no move, and its lift is no release.
-    input.Handle(Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f), in, g);
-    input.Handle(Finger(SDL_FINGERMOTION, 8, 0.8f, 0.8f), in, g);
-    input.Handle(Finger(SDL_FINGERUP, 8, 0.8f, 0.8f), in, g);
-    // SDL's mouse copy of a touch is ignored too.
-    input.Handle(Mouse(SDL_MOUSEBUTTONUP, 10, 10, SDL_TOUCH_MOUSEID), in, g);
+    // The second finger: no press, no move, and its lift is no release; SDL's mouse copy of a
+    // touch is ignored too.
+    Frame(input, in, g,
+          {Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f), Finger(SDL_FINGERMOTION, 8, 0.8f, 0.8f), Finger(SDL_FINGERUP, 8, 0.8f, 0.8f),
+           Mouse(SDL_MOUSEBUTTONUP, 10, 10, SDL_TOUCH_MOUSEID)});
     EXPECT_FALSE(in.pointerDown);
     EXPECT_FALSE(in.pointerUp);
     EXPECT_TRUE(in.pointerHeld);
     EXPECT_FLOAT_EQ(in.pointer.x, 270);
-    input.Handle(Finger(SDL_FINGERUP, 7, 0.5f, 0.5f), in, g);
+    Frame(input, in, g, {Finger(SDL_FINGERUP, 7, 0.5f, 0.5f)});
     EXPECT_TRUE(in.pointerUp);
     EXPECT_FALSE(in.pointerHeld);
     EXPECT_FLOAT_EQ(in.pointer.y, 480);
@@ -102,28 +109,25 @@ TEST(DesktopInput, BackKeysAndSteeringKeys) {
     DesktopInput input;
     InputState in;
     WindowGeometry g = Geometry();
-    input.Handle(Key(SDL_KEYDOWN, SDLK_ESCAPE), in, g);
+    Frame(input, in, g, {Key(SDL_KEYDOWN, SDLK_ESCAPE)});
     EXPECT_TRUE(in.backDown);
-    input.BeginFrame(in);
-    input.Handle(Key(SDL_KEYDOWN, SDLK_ESCAPE, true), in, g);
+    Frame(input, in, g, {Key(SDL_KEYDOWN, SDLK_ESCAPE, true)});
     EXPECT_FALSE(in.backDown) << "a held key's repeats are not new presses";
-    input.Handle(Key(SDL_KEYDOWN, SDLK_AC_BACK), in, g);
+    Frame(input, in, g, {Key(SDL_KEYDOWN, SDLK_AC_BACK), Key(SDL_KEYDOWN, SDLK_LEFT)});
     EXPECT_TRUE(in.backDown);
-
-    input.Handle(Key(SDL_KEYDOWN, SDLK_LEFT), in, g);
     EXPECT_TRUE(in.leftHeld);
     EXPECT_FALSE(in.pointerHeld) << "steering keys are not a pointer";
-    input.BeginFrame(in);
+    Frame(input, in, g, {});
     EXPECT_TRUE(in.leftHeld) << "held across frames";
-    input.Handle(Key(SDL_KEYDOWN, SDLK_RIGHT), in, g);
-    input.Handle(Key(SDL_KEYUP, SDLK_LEFT), in, g);
+    Frame(input, in, g, {Key(SDL_KEYDOWN, SDLK_RIGHT), Key(SDL_KEYUP, SDLK_LEFT)});
     EXPECT_FALSE(in.leftHeld);
     EXPECT_TRUE(in.rightHeld);
 
     // Losing focus lets go of everything held.
-    input.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 500, 480), in, g);
+    Frame(input, in, g, {Mouse(SDL_MOUSEBUTTONDOWN, 500, 480)});
     input.BeginFrame(in);
     input.ReleaseAll(in);
+    input.EndEvents(in);
     EXPECT_FALSE(in.rightHeld);
     EXPECT_FALSE(in.pointerHeld);
     EXPECT_TRUE(in.pointerUp);
@@ -133,24 +137,35 @@ TEST(DesktopInput, AQuickClickIsAPressThenAReleaseInTheNextFrame) {
     DesktopInput input;
     InputState in;
     WindowGeometry g = Geometry();
-    input.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 500, 480), in, g);
-    input.Handle(Mouse(SDL_MOUSEBUTTONUP, 520, 490), in, g);
+    Frame(input, in, g, {Mouse(SDL_MOUSEBUTTONDOWN, 500, 480), Mouse(SDL_MOUSEBUTTONUP, 520, 490)});
     EXPECT_TRUE(in.pointerDown);
     EXPECT_FALSE(in.pointerUp) << "game code that takes a press or a release per frame must see both";
     EXPECT_TRUE(in.pointerHeld);
-    input.BeginFrame(in);
+    Frame(input, in, g, {});
     EXPECT_FALSE(in.pointerDown);
     EXPECT_TRUE(in.pointerUp);
     EXPECT_FALSE(in.pointerHeld);
     EXPECT_FLOAT_EQ(in.pointer.x, 290);
-    input.BeginFrame(in);
+    Frame(input, in, g, {});
     EXPECT_FALSE(in.pointerUp);
 
     // The same for a tap of the finger.
-    input.Handle(Finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f), in, g);
-    input.Handle(Finger(SDL_FINGERUP, 3, 0.5f, 0.5f), in, g);
+    Frame(input, in, g, {Finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f), Finger(SDL_FINGERUP, 3, 0.5f, 0.5f)});
     EXPECT_TRUE(in.pointerDown);
     EXPECT_FALSE(in.pointerUp);
-    input.BeginFrame(in);
+    Frame(input, in, g, {});
     EXPECT_TRUE(in.pointerUp);
+
+    // A double click inside one frame: the second click waits its turn instead of being lost.
+    Frame(input, in, g,
+          {Mouse(SDL_MOUSEBUTTONDOWN, 500, 480), Mouse(SDL_MOUSEBUTTONUP, 500, 480), Mouse(SDL_MOUSEBUTTONDOWN, 600, 480),
+           Mouse(SDL_MOUSEBUTTONUP, 600, 480)});
+    EXPECT_TRUE(in.pointerDown);
+    std::string seen;
+    for (int f = 0; f < 4; ++f) {
+        Frame(input, in, g, {});
+        seen += in.pointerDown ? "D" : in.pointerUp ? "U" : "-";
+    }
+    EXPECT_EQ(seen, "UDU-") << "release, the second press, its release";
+    EXPECT_FLOAT_EQ(in.pointer.x, 370);
 }

@@ -19,6 +19,7 @@
 #include "platform/backend/sdl/DesktopInput.h"
 #include "platform/backend/sdl/DesktopUrlOpener.h"
 #include "platform/backend/sdl/OffscreenRenderer.h"
+#include "platform/backend/sdl/X11Screen.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/services/Services.h"
@@ -74,6 +75,7 @@ public:
 
 private:
     void UpdateGeometry(World& world);
+    void ToggleFullscreen(World& world);
     void SetAppPaused(World& world, bool paused);
     void Pace(int targetFrameRate);
 
@@ -93,6 +95,8 @@ private:
     long frames_ = 0, slowestFrame_ = 0;
     bool appPaused_ = false;
     int screenKeptOn_ = -1;   // unknown until the first frame
+    bool covering_ = false;   // fullscreen without a window manager: the window covers the screen
+    SDL_Rect windowed_{};     // where it was before
 };
 
 DesktopBackend::~DesktopBackend() {
@@ -212,6 +216,37 @@ void DesktopBackend::UpdateGeometry(World& world) {
     world.camera().screenHeight = std::max(1, geometry_.view.height);
 }
 
+void DesktopBackend::ToggleFullscreen(World& world) {
+    if (covering_) {
+        // Back to the window the player had.
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        covering_ = false;
+    } else if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) {
+        SDL_SetWindowFullscreen(window_, 0);
+    } else if (WindowManagerDoesFullscreen(window_)) {
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        // Nobody would carry out SDL's request, yet SDL would report the screen's size as the
+        // window's: the window itself is moved and stretched over the screen instead.
+        SDL_Rect screen;
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) != 0) {
+            Log::Warning(std::string("display: no fullscreen, the screen's size is unknown (SDL: ") + SDL_GetError() + ")");
+            return;
+        }
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, screen.x, screen.y);
+        SDL_SetWindowSize(window_, screen.w, screen.h);
+        covering_ = true;
+        Log::Info("display: no window manager offers fullscreen; the window covers the " + std::to_string(screen.w) + "x" +
+                  std::to_string(screen.h) + " screen instead (F11 again gives it back)");
+    }
+    UpdateGeometry(world);
+}
+
 void DesktopBackend::SetAppPaused(World& world, bool paused) {
     if (paused == appPaused_) return;
     appPaused_ = paused;
@@ -255,19 +290,14 @@ bool DesktopBackend::BeginFrame(World& world) {
                 SetAppPaused(world, false);
                 break;
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-                    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-                    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                    UpdateGeometry(world);
-                }
+                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen(world);
                 break;
             default:
                 break;
         }
         input_.Handle(e, in, geometry_);
     }
-    // Without a window manager (a bare X server) a fullscreen switch may come with no size event:
-    // the picture follows the window's real size, checked every frame.
+    // A size change that came with no event still re-lays the picture.
     int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GL_GetDrawableSize(window_, &dw, &dh);

@@ -53,66 +53,40 @@ void DesktopInput::CloseAccelerometer() {
     accel_ = nullptr;
 }
 
-void DesktopInput::BeginFrame(InputState& in) {
-    in.BeginFrame();
-    if (releasePending_) {
-        releasePending_ = false;
-        in.pointer = releaseAt_;
-        in.pointerUp = true;
-        in.pointerHeld = false;
-    }
-}
-
-// A release in the same frame as its press waits for the next frame, so that a quick click
-// shows as a press and then a release, as it would on a slower frame.
-void DesktopInput::Release(InputState& in, Vec2 at) {
-    owner_ = Owner::None;
-    if (in.pointerDown) {
-        releasePending_ = true;
-        releaseAt_ = at;
-        return;
-    }
-    in.pointer = at;
-    in.pointerUp = true;
-    in.pointerHeld = false;
-}
+void DesktopInput::BeginFrame(InputState& in) { in.BeginFrame(); }
 
 void DesktopInput::Handle(const SDL_Event& e, InputState& in, const WindowGeometry& g) {
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
             // Touches also arrive as mouse events; the finger events below handle those.
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || owner_ == Owner::Finger ||
-                releasePending_)
-                break;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || owner_ == Owner::Finger) break;
             owner_ = Owner::Mouse;
-            in.pointer = MapMouse(e.button.x, e.button.y, g);
-            in.pointerDown = true;
-            in.pointerHeld = true;
+            pointer_.Down(MapMouse(e.button.x, e.button.y, g));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || owner_ != Owner::Mouse) break;
-            Release(in, MapMouse(e.button.x, e.button.y, g));
+            owner_ = Owner::None;
+            pointer_.Up(MapMouse(e.button.x, e.button.y, g));
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || owner_ == Owner::Finger) break;
-            in.pointer = MapMouse(e.motion.x, e.motion.y, g);
+            pointer_.Move(MapMouse(e.motion.x, e.motion.y, g));
             break;
         case SDL_FINGERDOWN:
-            if (owner_ != Owner::None || releasePending_) break;   // a second finger (or a finger while the mouse holds) does nothing
+            if (owner_ != Owner::None) break;   // a second finger (or a finger while the mouse holds) does nothing
             owner_ = Owner::Finger;
             finger_ = e.tfinger.fingerId;
             touch_ = e.tfinger.touchId;
-            in.pointer = MapFinger(e.tfinger.x, e.tfinger.y, g);
-            in.pointerDown = true;
-            in.pointerHeld = true;
+            pointer_.Down(MapFinger(e.tfinger.x, e.tfinger.y, g));
             break;
         case SDL_FINGERMOTION:
             if (owner_ == Owner::Finger && e.tfinger.fingerId == finger_ && e.tfinger.touchId == touch_)
-                in.pointer = MapFinger(e.tfinger.x, e.tfinger.y, g);
+                pointer_.Move(MapFinger(e.tfinger.x, e.tfinger.y, g));
             break;
         case SDL_FINGERUP:
             if (owner_ != Owner::Finger || e.tfinger.fingerId != finger_ || e.tfinger.touchId != touch_) break;
-            Release(in, MapFinger(e.tfinger.x, e.tfinger.y, g));
+            owner_ = Owner::None;
+            pointer_.Up(MapFinger(e.tfinger.x, e.tfinger.y, g));
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -182,7 +156,8 @@ void DesktopInput::Handle(const SDL_Event& e, InputState& in, const WindowGeomet
 }
 
 void DesktopInput::ReleaseAll(InputState& in) {
-    if (owner_ != Owner::None) Release(in, in.pointer);
+    if (owner_ != Owner::None) pointer_.Cancel();
+    owner_ = Owner::None;
     arrowLeft_ = arrowRight_ = keyA_ = keyD_ = padLeft_ = padRight_ = false;
     stickX_ = stickY_ = 0;
     in.leftHeld = in.rightHeld = false;
@@ -194,6 +169,7 @@ void DesktopInput::OpenAccelerometer() {
 }
 
 void DesktopInput::EndEvents(InputState& in) {
+    pointer_.Deliver(in, 1.0f, {0, 0});
     if (!accel_) return;
     float data[3] = {0, 0, 0};
     // SDL reports the push against gravity in m/s^2 (x to the right of the portrait screen); the

@@ -5,16 +5,20 @@
 // move the menu focus, Enter, Space and a gamepad's A press it; an accelerometer gives x in g.
 // Gamepads come and go while the game runs (SDL's game controller events).
 //
+// The pointer keeps the rule every backend keeps (input/PointerQueue.h): a press and its release
+// in one frame arrive in two frames.
+//
 //   platform::DesktopInput input;
 //   input.BeginFrame(world.input());
 //   while (SDL_PollEvent(&e)) input.Handle(e, world.input(), geometry);
-//   input.EndEvents(world.input());
+//   input.EndEvents(world.input());   // the frame's pointer is delivered here
 #include <SDL.h>
 
 #include <vector>
 
 #include "platform/render/ViewLayout.h"
 #include "platform/input/Input.h"
+#include "platform/input/PointerQueue.h"
 
 namespace platform {
 
@@ -28,11 +32,11 @@ struct WindowGeometry {
 class DesktopInput {
 public:
     ~DesktopInput();
-    // Starts a frame: clears the last frame's edges, then delivers a release held back from it.
+    // Starts a frame: clears the last frame's edges.
     void BeginFrame(InputState& in);
     // Takes one event; pointer positions are mapped into the view's pixels.
     void Handle(const SDL_Event& e, InputState& in, const WindowGeometry& g);
-    // After the frame's events: tilt from the accelerometer, when there is one.
+    // After the frame's events: the frame's pointer, and tilt from the accelerometer when there is one.
     void EndEvents(InputState& in);
     // Lets go of the pointer and the steering keys (the window lost focus, so their releases may never come).
     void ReleaseAll(InputState& in);
@@ -47,12 +51,10 @@ public:
 
 private:
     enum class Owner { None, Mouse, Finger };
-    void Release(InputState& in, Vec2 at);
     void Steer(InputState& in) const;
     void Stick(InputState& in, SDL_GameControllerAxis axis, Sint16 value);
     Owner owner_ = Owner::None;
-    bool releasePending_ = false;   // a press and its release came in one frame
-    Vec2 releaseAt_;
+    PointerQueue pointer_;   // positions already in view pixels
     SDL_FingerID finger_ = 0;
     SDL_TouchID touch_ = 0;
     SDL_Sensor* accel_ = nullptr;

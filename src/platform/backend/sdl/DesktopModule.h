@@ -1,6 +1,6 @@
 #pragma once
-// The desktop backend as a module of its own (libroadbrawl_desktop.so, installed beside the
-// executable): SDL, GL, OpenAL and the X11 and Wayland libraries under them are loaded only by a
+// The desktop backend as a module of its own (libroadbrawl_desktop.so, installed in lib/roadbrawl/,
+// beside the executable in a build folder): SDL, GL, OpenAL and the X11 and Wayland libraries under them are loaded only by a
 // run that opens a window or takes an offscreen shot. The executable exports the engine the
 // module is built against.
 //
@@ -17,7 +17,7 @@ struct DesktopModule {
     bool (*shootOffscreen)(World& world, const std::string& path, std::string* error);
 };
 
-// The module's file name, beside the executable.
+// The module's file name.
 inline constexpr const char* kDesktopModuleFile = "libroadbrawl_desktop.so";
 // The name of the module's entry point, a function returning its table.
 inline constexpr const char* kDesktopModuleEntry = "rb_desktop_module";
