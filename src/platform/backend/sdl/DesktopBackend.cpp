@@ -330,7 +330,6 @@ void DesktopBackend::EndFrame(World& world, double realDelta) {
         preparedArt_ = world.sceneArt().version;
         Log::Info("display: scene art prepared in " + std::to_string(renderer_->stats().lastPrepareMs) + " ms");
     }
-    if (!presented_)
     world.BuildDrawList(list_);
     Clock::time_point renderStart = Clock::now();
     renderer_->RenderView(list_, geometry_.view, geometry_.drawableWidth, geometry_.drawableHeight, world.camera().halfHeight);
@@ -340,7 +339,6 @@ void DesktopBackend::EndFrame(World& world, double realDelta) {
         slowestRenderMs_ = renderMs;
         slowestFrame_ = frames_;
     }
-    if (!presented_)
     SDL_GL_SwapWindow(window_);
     if (!presented_) {
         presented_ = true;
