@@ -102,6 +102,10 @@ set(RB_ATLAS_SCENES home.json race.json)   # the scenes by index; their parts ar
 # Art that code draws in every scene (the simulated ad network's), whatever the scene files name.
 set(RB_ATLAS_SHARED ad_banner ad_close ad_interstitial_bg ad_video_bg)
 string(REPLACE ";" "," RB_ATLAS_SHARED_LIST "${RB_ATLAS_SHARED}")
+# Art on pages of its own that the game keeps only while it can be drawn: each road map's tiles and
+# each transition (the race keeps the current map's, the one coming, and lets passed ones go).
+set(RB_ATLAS_APART road_1 road_1to2 road_2 road_2to3 road_3 road_3to4 road_4 road_4to1)
+string(REPLACE ";" "," RB_ATLAS_APART_LIST "${RB_ATLAS_APART}")
 file(GLOB RB_SCENE_SOURCES CONFIGURE_DEPENDS "${RB_ASSET_SRC_DIR}/scenes/*.json")
 set(RB_ART_PNGS "")
 foreach(svg IN LISTS RB_ART_SVGS)
@@ -110,7 +114,7 @@ foreach(svg IN LISTS RB_ART_SVGS)
 endforeach()
 add_custom_command(
   OUTPUT "${RB_ASSET_DIR}/art/atlas.json"
-  COMMAND atlasbake --shared "${RB_ATLAS_SHARED_LIST}" "${RB_ASSET_DIR}/art" "${RB_ASSET_SRC_DIR}/art/sprites.json"
+  COMMAND atlasbake --shared "${RB_ATLAS_SHARED_LIST}" --apart "${RB_ATLAS_APART_LIST}" "${RB_ASSET_DIR}/art" "${RB_ASSET_SRC_DIR}/art/sprites.json"
           "${RB_ASSET_SRC_DIR}/scenes" ${RB_ATLAS_SCENES} -- ${RB_ART_PNGS}
   COMMAND ${CMAKE_COMMAND} -DATLAS=${RB_ASSET_DIR}/art/atlas.json -DQUANTIZER=${RB_PNG_QUANTIZER}
           -DOPTIMIZER=${RB_PNG_OPTIMIZER} -P "${RB_ROOT_DIR}/cmake/OptimizePages.cmake"

@@ -232,6 +232,7 @@ bool FrameLoop::Step() {
     if (duration_ && world.time().realTime() >= *duration_ - 1e-9) return false;
     if (!backend_->BeginFrame(world)) return false;
     double dt = backend_->FrameDelta();
+    if (opt_.fixedStep) dt = platform::Time::kFixedStep;
     if (dt > platform::Time::kMaxRealDelta) dt = platform::Time::kMaxRealDelta;
     if (!player_->BeforeFrame(world.time().realTime() + dt, &error)) {
         Complain(error);

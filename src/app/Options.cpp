@@ -23,9 +23,10 @@ bool IsFolder(const std::string& path) {
 }  // namespace
 
 const char* Usage() {
-    return "usage: roadbrawl [--headless] [--window WxH] [--duration S] [--seed N] [--data-dir DIR]\n"
+    return "usage: roadbrawl [--headless] [--fixed-step] [--window WxH] [--duration S] [--seed N] [--data-dir DIR]\n"
            "                 [--config FILE] [--script FILE] [--trace FILE] [--assets DIR]\n"
            "  --headless      no window and no audio device; a virtual clock of 1/60 s per frame\n"
+           "  --fixed-step    windowed frames of 1/60 s of real time whatever the clock (plays as headless)\n"
            "  --window WxH    screen size in pixels (headless default 1080x1920, window 540x960)\n"
            "  --duration S    stop after S seconds of real time\n"
            "  --seed N        seed of the random source\n"
@@ -49,6 +50,8 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
         std::string a = argv[i], v;
         if (a == "--headless") {
             o->headless = true;
+        } else if (a == "--fixed-step") {
+            o->fixedStep = true;
         } else if (a == "--help" || a == "-h") {
             o->help = true;
         } else if (a == "--window") {

@@ -8,6 +8,7 @@ namespace rb::app {
 
 struct Options {
     bool headless = false;
+    bool fixedStep = false;               // windowed frames of 1/60 s whatever the clock: plays as headless
     int width = 0, height = 0;            // 0: the mode's default
     std::optional<double> duration;       // seconds of real time
     uint32_t seed = 1;

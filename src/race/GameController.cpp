@@ -105,6 +105,7 @@ void GameController::Start() {
     // The run starts on map one, one1 below one2.
     maphead = one1;
     maptail = one2;
+    KeepRoadArt();
 
     if (auto* t = timeText.get()) timeTextRestX = t->localPosition.x;
     if (auto* r = hudReadouts.get()) hudReadoutsRestX = r->localPosition.x;
@@ -140,6 +141,7 @@ void GameController::Update() {
     CheckBtClick();
     if (!player) return;
     MapUpdate();
+    KeepRoadArt();
     GenEnemy();
     AnnounceLowPetrol();
     UpdateVideoRewardBt();

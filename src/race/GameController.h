@@ -107,6 +107,8 @@ public:
     void MoveToRound3();
     void MoveToRound4();
     void SwapHeadTail();
+    // Keeps on the GPU the road art in use and what can be drawn next (after each road step).
+    void KeepRoadArt();
     void UpdateMiniCar();
     platform::FrameRoutine SupermanFly(float overTime);
     void AnnounceLowPetrol();

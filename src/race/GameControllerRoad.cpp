@@ -113,6 +113,24 @@ void GameController::MoveToRound4() {
 
 void GameController::SwapHeadTail() { std::swap(maphead, maptail); }
 
+void GameController::KeepRoadArt() {
+    // Each map's pieces, and the transition that leads into it.
+    const platform::NodeRef* maps[4][2] = {{&one1, &one2}, {&two1, &two2}, {&three1, &three2}, {&four1, &four2}};
+    const platform::NodeRef* into[4] = {&four2one, &one2two, &two2three, &three2four};
+    const int s = stage % 4, next = (s + 1) % 4;
+    bool inTransition = false;
+    for (const platform::NodeRef* t : into) inTransition |= maphead == t->get() || maptail == t->get();
+    // The two pieces in use and what the coming recyclings can bring. The switch to the next map
+    // is kept from two pieces before the round's end, so its art decodes while a whole piece
+    // still scrolls by before the transition goes on top (and a recycling after it, the map).
+    std::vector<const platform::SceneNode*> keep{maphead.get(), maptail.get()};
+    if (changedStage) keep.insert(keep.end(), {into[s]->get(), maps[s][0]->get(), maps[s][1]->get()});
+    else if (inTransition) keep.insert(keep.end(), {maps[s][0]->get(), maps[s][1]->get()});
+    else if (GameParams::S > GameParams::S_TO_PASS - 2 * GameParams::Y_DISTANCE)
+        keep.insert(keep.end(), {into[next]->get(), maps[next][0]->get(), maps[next][1]->get()});
+    world().KeepArt(keep);
+}
+
 void GameController::UpdateMiniCar() {
     // The round check: strictly beyond the round's distance.
     if (GameParams::S > GameParams::S_TO_PASS) {

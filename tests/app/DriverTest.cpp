@@ -209,3 +209,16 @@ TEST_F(DriverTest, HeadlessShotsComeFromTheDesktopModuleAtThePortraitView) {
         EXPECT_EQ(be32(20), c.height);
     }
 }
+
+TEST_F(DriverTest, AWindowedRunWithAFixedStepPlaysFrameForFrameAsHeadless) {
+    // Into the race, steering: the trace depends on every frame's length.
+    Write("s.txt", "0.1 interstitial fails\n0.6 tap startBt\n3 down 0.2 0.6\n3.5 up 0.2 0.6\n4 snapshot race\n4 quit\n");
+    DriverResult headless = Run("--headless --window 540x960 --seed 5 --script " + Path("s.txt") + " --trace " + Path("h.jsonl"));
+    ASSERT_EQ(headless.status, 0) << headless.err;
+    DriverResult windowed = run.Run({"--fixed-step", "--window", "540x960", "--seed", "5", "--script", Path("s.txt"), "--trace", Path("w.jsonl")},
+                                    {"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0"});
+    if (windowed.status != 0 && windowed.err.find("OpenGL ES 2.0 context") != std::string::npos) GTEST_SKIP() << windowed.err;
+    ASSERT_EQ(windowed.status, 0) << windowed.err;
+    ASSERT_NE(Read("h.jsonl").find("\"scene\":1"), std::string::npos) << "the run reaches the race";
+    EXPECT_EQ(Read("w.jsonl"), Read("h.jsonl"));
+}

@@ -1,11 +1,13 @@
 // atlasbake: packs the baked sprite PNGs into atlas pages at build time, so the game decodes a
 // few pages when a scene loads instead of one file per sprite when it is first drawn.
 //
-//   atlasbake [--shared NAME,...] OUT_DIR SPRITES_JSON SCENE_DIR SCENE... -- PNG...
+//   atlasbake [--shared NAME,...] [--apart NAME,...] OUT_DIR SPRITES_JSON SCENE_DIR SCENE... -- PNG...
 //
 // Sprites that one scene names (or that a name in it prefixes, with digits after: "boom_" gives
 // boom_0..boom_7) go on that scene's pages; the rest, and those listed with --shared (art that code
-// draws in every scene), are shared by every scene. Each sprite is
+// draws in every scene), are shared by every scene. Those listed with --apart get pages of their
+// own, in a group of their own ("race_road_2"): the scene's load leaves them out and the game keeps
+// them only while they can be drawn (one road map's tiles). Each sprite is
 // trimmed to its visible pixels, gets its largest fully opaque rectangle (drawn without
 // blending), and is padded with repeated edge pixels so filtering never bleeds. A sprite with a
 // "visibleWidth" in SPRITES_JSON (world units about its pivot that any view can show) keeps only
@@ -61,11 +63,12 @@ void Strings(const nlohmann::json& j, std::set<std::string>& out) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::set<std::string> shared;
-    while (args.size() >= 2 && args[0] == "--shared") {
+    std::set<std::string> shared, apart;
+    while (args.size() >= 2 && (args[0] == "--shared" || args[0] == "--apart")) {
+        std::set<std::string>& into = args[0] == "--shared" ? shared : apart;
         std::stringstream names(args[1]);
         for (std::string n; std::getline(names, n, ',');)
-            if (!n.empty()) shared.insert(n);
+            if (!n.empty()) into.insert(n);
         args.erase(args.begin(), args.begin() + 2);
     }
     auto dash = std::find(args.begin(), args.end(), "--");
@@ -124,6 +127,7 @@ int main(int argc, char** argv) {
     for (atlas::Sprite& s : sprites) {
         const auto& users = usedBy[s.name];
         s.group = users.size() == 1 && !shared.count(s.name) ? *users.begin() : std::string("shared");
+        if (apart.count(s.name)) s.group += "_" + s.name;
     }
 
     std::vector<atlas::Page> pages = atlas::PackPages(sprites);

@@ -7,6 +7,8 @@ namespace platform {
 class Time {
 public:
     static constexpr float kMaxRealDelta = 1.0f / 3.0f;
+    // The frame of a headless run (and of a windowed one with --fixed-step), in real seconds.
+    static constexpr double kFixedStep = 1.0 / 60.0;
 
     // Advances one frame by the real seconds since the last frame (capped at 1/3 s). A frozen
     // frame (the game is suspended behind a full-screen advert) moves real time only.

@@ -328,7 +328,9 @@ void World::DoLoadScene(int index) {
     scene_ = std::move(data);
     activeScene_ = index;
     sceneArt_.textures = std::move(art);
+    sceneOwnArt_ = sceneArt_.textures.size();
     ++sceneArt_.version;
+    ++sceneArt_.scene;
 
     std::vector<std::pair<Behaviour*, const BehaviourDesc*>> binds;
     std::vector<SceneNode*> created;
@@ -344,6 +346,11 @@ void World::DoLoadScene(int index) {
         DestroyPending();
         throw SceneError(std::string(e.what()).find(scene_->file) == 0 ? e.what() : scene_->file + ": " + e.what());
     }
+    // Art baked apart that the scene shows as it loads is kept until the game says otherwise.
+    std::vector<const SceneNode*> shown;
+    for (size_t i = firstNode; i < nodes_.size(); ++i)
+        if (nodes_[i]->activeInHierarchy()) shown.push_back(nodes_[i].get());
+    KeepArtOf(shown);
     for (auto& [b, desc] : binds) b->Awake();
 }
 
@@ -392,6 +399,29 @@ void World::NotifyApplicationPause(bool paused) {
 void World::AdvanceAudio(float realDelta) {
     for (auto& n : nodes_)
         for (auto& a : n->audio) a.Advance(realDelta);
+}
+
+void World::KeepArt(const std::vector<const SceneNode*>& nodes) {
+    std::vector<const SceneNode*> all;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (!nodes[i]) continue;
+        all.push_back(nodes[i]);
+        for (size_t k = all.size() - 1; k < all.size(); ++k) all.insert(all.end(), all[k]->children().begin(), all[k]->children().end());
+    }
+    KeepArtOf(all);
+}
+
+void World::KeepArtOf(const std::vector<const SceneNode*>& nodes) {
+    std::vector<TextureRef> art(sceneArt_.textures.begin(), sceneArt_.textures.begin() + static_cast<std::ptrdiff_t>(sceneOwnArt_));
+    for (const SceneNode* n : nodes) {
+        if (!n->sprite || !n->sprite->sprite) continue;
+        const TextureRef& t = n->sprite->sprite->texture;
+        if (t && !t->path.empty() && std::none_of(art.begin(), art.end(), [&](const TextureRef& r) { return r == t; }))
+            art.push_back(t);
+    }
+    if (art == sceneArt_.textures) return;
+    sceneArt_.textures = std::move(art);
+    ++sceneArt_.version;
 }
 
 void World::BuildDrawList(DrawList& out) const {

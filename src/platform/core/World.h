@@ -120,6 +120,10 @@ public:
     void BuildDrawList(DrawList& out) const;
     // The art of the scene loaded last (its atlas pages), for a renderer to prepare.
     const SceneArt& sceneArt() const { return sceneArt_; }
+    // Art baked apart from the scene's own pages (one road map's tiles) is on the GPU only while
+    // it is kept: from its load, what the scene shows; after a call, the pages of these nodes'
+    // sprites, children and hidden ones included. Replaces what was kept before; ends with the scene.
+    void KeepArt(const std::vector<const SceneNode*>& nodes);
 
 private:
     struct RoutineSlot {
@@ -136,6 +140,7 @@ private:
     void DestroyNow(SceneNode* node);
     void DoLoadScene(int index);
     void ValidateTemplates();
+    void KeepArtOf(const std::vector<const SceneNode*>& nodes);   // those nodes' own sprites
     bool Runs(const Behaviour* b) const;
 
     AssetCatalog& assets_;
@@ -160,6 +165,7 @@ private:
     std::vector<std::unique_ptr<SceneData>> retiredScenes_;   // templates kept alive for survivors' handles this frame
     int activeScene_ = -1;
     SceneArt sceneArt_;
+    size_t sceneOwnArt_ = 0;   // the first textures of sceneArt_ are the scene's own pages
     int pendingScene_ = -1;
     bool suspended_ = false;
     struct PausedSound { NodeRef node; size_t index; uint64_t id; };

@@ -17,11 +17,13 @@ struct Texture {
 
 using TextureRef = std::shared_ptr<Texture>;
 
-// The textures a scene draws from (its atlas pages and the shared ones), held from its load to the
-// next so that a renderer prepares them before the scene's first frame and frees what the next
-// scene does not use. The version changes with every scene load.
+// The textures a scene draws from (its atlas pages, the shared ones and the pages the game keeps
+// beyond them, see World::KeepArt), held from its load to the next so that a renderer prepares
+// them before they are drawn and frees what is no longer listed. What is listed before the scene's
+// first drawn frame is prepared before that frame; what the game keeps later, in the background.
 struct SceneArt {
-    uint64_t version = 0;
+    uint64_t version = 0;   // changes whenever the list does
+    uint64_t scene = 0;     // changes with every scene load
     std::vector<TextureRef> textures;
 };
 

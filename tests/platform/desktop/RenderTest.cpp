@@ -310,6 +310,50 @@ TEST_F(OffscreenRender, TexturesLiveAsLongAsTheirOwnersAndTextIsLaidOutOnce) {
     EXPECT_EQ(stats.ownTextures, textures - 2) << "the page is freed once nothing holds it";
 }
 
+TEST_F(OffscreenRender, ArtKeptMidSceneDecodesAheadAndArtLetGoIsFreed) {
+    // A scene starts with its own page; a road map's page kept after its first frame is decoded in
+    // the background and drawn without a decode in the frame; once no longer kept it leaves the GPU
+    // though its sprite lives on (the scene's nodes hold it).
+    platform::AssetCatalog assets(RB_ASSET_DIR);
+    std::string error;
+    SpriteRef car = assets.Sprite("car_player", &error), road = assets.Sprite("road_2", &error);
+    ASSERT_TRUE(car && road) << error;
+    ASSERT_NE(car->texture, road->texture) << "road art is on pages of its own";
+    platform::SceneArt art;
+    art.version = art.scene = 1;
+    art.textures = {car->texture};
+    list_.art = &art;
+    Add(car, -1, 0);
+    Render();
+    const auto& stats = off_.renderer().stats();
+    const size_t sceneBytes = stats.textureBytes;
+    const size_t roadBytes = static_cast<size_t>(road->texture->width) * static_cast<size_t>(road->texture->height) * 4;
+
+    art.textures.push_back(road->texture);
+    ++art.version;
+    for (int frame = 0; frame < 500 && stats.textureBytes == sceneBytes; ++frame) {
+        Render();
+        if (stats.textureBytes == sceneBytes) usleep(10000);
+    }
+    EXPECT_EQ(stats.textureBytes, sceneBytes + roadBytes) << "uploaded once decoded, before anything draws it";
+    Add(road, 0, -2);
+    Render();
+    EXPECT_EQ(stats.firstDrawDecodes, 0);
+    EXPECT_EQ(stats.artWaits, 0);
+    Rgb r = At(0, -2);
+    EXPECT_GT(r.r + r.g + r.b, 0) << "the road is drawn";
+
+    art.textures.pop_back();
+    ++art.version;
+    list_.items.pop_back();
+    Render();
+    EXPECT_EQ(stats.textureBytes, sceneBytes) << "let go: freed though its sprite lives";
+    Add(road, 0, -2);
+    Render();
+    EXPECT_EQ(stats.firstDrawDecodes, 1) << "art drawn unkept still draws, and is counted";
+    EXPECT_GE(stats.peakTextureBytes, sceneBytes + roadBytes);
+}
+
 TEST_F(OffscreenRender, ArtDecodedAheadIsTheArtDrawnAndWhatIsNotTakenIsLetGo) {
     platform::AssetCatalog assets(RB_ASSET_DIR);
     std::string error;
@@ -323,7 +367,7 @@ TEST_F(OffscreenRender, ArtDecodedAheadIsTheArtDrawnAndWhatIsNotTakenIsLetGo) {
     std::vector<uint8_t> reference = pixels_;
 
     std::vector<platform::TextureRef> race = assets.SceneArt("scenes/race.json"), home = assets.SceneArt("scenes/home.json");
-    ASSERT_GT(race.size(), 2u);
+    ASSERT_GE(race.size(), 2u);
     auto homeOnly = std::find_if(home.begin(), home.end(), [&](const platform::TextureRef& t) {
         return std::find(race.begin(), race.end(), t) == race.end();
     });
@@ -333,7 +377,7 @@ TEST_F(OffscreenRender, ArtDecodedAheadIsTheArtDrawnAndWhatIsNotTakenIsLetGo) {
     ASSERT_TRUE(ahead.Open(std::string(RB_ASSET_DIR) + "/" + platform::kDefaultFontAsset, &error)) << error;
     ahead.renderer().PrefetchArt({*homeOnly, race[0], race[1]});
     home.clear();
-    ahead.renderer().PrepareArt(platform::SceneArt{1, race});
+    ahead.renderer().PrepareArt(platform::SceneArt{1, 1, race});
     EXPECT_TRUE(untaken.expired()) << "art decoded ahead for a scene that did not come is not kept";
     std::vector<uint8_t> drawn;
     ASSERT_TRUE(ahead.Render(list_, kW, kH, 5, &drawn, &error)) << error;

@@ -162,7 +162,7 @@ GLuint MakeTexture(int w, int h, const void* pixels) {
     return t;
 }
 
-// A file's pixels, premultiplied; what failed otherwise.
+// A file's pixels, premultiplied, with its visible and opaque parts; what failed otherwise.
 struct Decoded {
     int width = 0, height = 0;
     std::unique_ptr<uint8_t, void (*)(void*)> pixels{nullptr, stbi_image_free};
@@ -232,6 +232,14 @@ constexpr bool kThreads = true;
 #endif
 constexpr size_t kDecodeAhead = 3;   // pages decoded at once
 
+// Starts decoding a file on another thread where there are threads; at once where there are none.
+std::future<Decoded> DecodeLater(const std::string& path) {
+    if (kThreads) return std::async(std::launch::async, DecodeFile, path);
+    std::promise<Decoded> done;
+    done.set_value(DecodeFile(path));
+    return done.get_future();
+}
+
 template <class Use>
 void DecodeFiles(const std::vector<std::string>& paths, Use use) {
     if (!kThreads) {
@@ -258,6 +266,8 @@ struct GlRenderer::Impl {
         bool failed = false;
         PixelRect trim, core;   // for art the baker did not measure: the visible and the opaque part
         size_t bytes = 0;
+        bool listed = false;            // in the scene's art: freed when the art no longer lists it
+        std::future<Decoded> decoding;  // listed after the scene's first frame: decoded in the background
     };
     struct GlyphSlot {
         int page = -1, x = 0, y = 0, w = 0, h = 0, xoff = 0, yoff = 0;
@@ -313,6 +323,7 @@ struct GlRenderer::Impl {
     long frame = 0;
     uint64_t artVersion = 0;
     bool artSeen = false;
+    uint64_t drawnScene = 0;    // the scene of the art of the last frame drawn
 
     // This frame's view: world units to view pixels, and the depth of each drawing-order step.
     float halfW = 1, halfH = 1, ppu = 1;
@@ -349,6 +360,7 @@ struct GlRenderer::Impl {
         slot.texH = h;
         slot.bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
         stats.textureBytes += slot.bytes;
+        stats.peakTextureBytes = std::max(stats.peakTextureBytes, stats.textureBytes);
         ++stats.ownTextures;
     }
 
@@ -399,12 +411,13 @@ struct GlRenderer::Impl {
         if (*isNew) {
             TexSlot slot;
             slot.owner = ref;
-            it = textures.emplace(ref.get(), slot).first;
+            it = textures.emplace(ref.get(), std::move(slot)).first;
         }
         return &it->second;
     }
 
-    // The GPU slot of a sprite's texture; art not prepared with its scene is loaded now.
+    // The GPU slot of a sprite's texture; art not prepared with its scene is loaded now, art still
+    // decoding in the background is waited for.
     const TexSlot* Slot(const SpriteAsset& sprite) {
         const TextureRef& ref = sprite.texture;
         if (!ref) return nullptr;
@@ -412,20 +425,42 @@ struct GlRenderer::Impl {
         TexSlot* slot = Find(ref, &isNew);
         if (isNew) {
             slot->version = ref->version;
-            if (!ref->rgba.empty()) UploadRuntimeTexture(*ref, *slot);
-            else if (ref->path.empty()) slot->failed = true;
-            else UploadFile(*ref, *slot, DecodeFile(ref->path));
+            if (!ref->rgba.empty()) {
+                UploadRuntimeTexture(*ref, *slot);
+            } else if (ref->path.empty()) {
+                slot->failed = true;
+            } else {
+                ++stats.firstDrawDecodes;
+                if (artSeen) Log::Warning("art drawn before it was prepared, decoded in the frame: " + ref->path);
+                UploadFile(*ref, *slot, DecodeFile(ref->path));
+            }
+        } else if (slot->decoding.valid()) {
+            ++stats.artWaits;
+            UploadFile(*ref, *slot, slot->decoding.get());
         } else if (!ref->rgba.empty() && slot->version != ref->version) {
             UploadRuntimeTexture(*ref, *slot);
         }
         return slot->failed || !slot->tex ? nullptr : slot;
     }
 
+    // Frees what the art no longer lists and loads what it newly lists: before the scene's first
+    // frame at once (a few files at a time on threads), after it in the background.
     void Prepare(const SceneArt& art) {
         auto start = std::chrono::steady_clock::now();
         artVersion = art.version;
         artSeen = true;
         Sweep();
+        for (auto it = textures.begin(); it != textures.end();) {
+            const Texture* t = it->first;
+            bool still = std::any_of(art.textures.begin(), art.textures.end(), [&](const TextureRef& r) { return r.get() == t; });
+            if (it->second.listed && !still) {
+                Free(it->second);
+                it = textures.erase(it);   // waits for a decode still running
+            } else {
+                ++it;
+            }
+        }
+        const bool background = art.scene == drawnScene;
         std::vector<TexSlot*> todo;
         std::vector<const Texture*> files;
         std::vector<std::string> paths;
@@ -433,11 +468,16 @@ struct GlRenderer::Impl {
             if (!ref || ref->path.empty()) continue;
             bool isNew = false;
             TexSlot* slot = Find(ref, &isNew);
+            slot->listed = true;
             if (!isNew) continue;
             slot->version = ref->version;
             auto ahead = std::find_if(prefetched.begin(), prefetched.end(), [&](const Prefetch& p) { return p.ref == ref; });
             if (ahead != prefetched.end()) {
                 UploadFile(*ref, *slot, ahead->pixels.get());
+                continue;
+            }
+            if (background) {
+                slot->decoding = DecodeLater(ref->path);
                 continue;
             }
             todo.push_back(slot);
@@ -446,7 +486,14 @@ struct GlRenderer::Impl {
         }
         prefetched.clear();
         DecodeFiles(paths, [&](size_t i, const Decoded& img) { UploadFile(*files[i], *todo[i], img); });
-        stats.lastPrepareMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (!background) stats.lastPrepareMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    // Uploads what finished decoding in the background.
+    void UploadDecoded() {
+        for (auto& [t, slot] : textures)
+            if (slot.decoding.valid() && slot.decoding.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+                UploadFile(*t, slot, slot.decoding.get());
     }
 
     // Frees the textures whose owners are gone (a scene's pages after it ended, a runtime texture
@@ -483,6 +530,7 @@ struct GlRenderer::Impl {
                     glyphPages.push_back(MakeTexture(kGlyphPage, kGlyphPage, nullptr));
                     stats.atlasPages = static_cast<int>(glyphPages.size());
                     stats.textureBytes += static_cast<size_t>(kGlyphPage) * kGlyphPage * 4;
+                    stats.peakTextureBytes = std::max(stats.peakTextureBytes, stats.textureBytes);
                 }
                 glBindTexture(GL_TEXTURE_2D, glyphPages[static_cast<size_t>(spot.page)]);
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -900,6 +948,8 @@ void GlRenderer::RenderView(const DrawList& list, const ViewRect& view, int fbWi
     m.stats.blendedPixels = m.stats.opaquePixels = 0;
     if (list.art && (!m.artSeen || list.art->version != m.artVersion)) m.Prepare(*list.art);
     else m.Sweep();
+    m.UploadDecoded();
+    if (list.art) m.drawnScene = list.art->scene;
     if (++m.frame % kTextSweepFrames == 0) m.SweepTexts();
 
     GLint depthBits = 0;

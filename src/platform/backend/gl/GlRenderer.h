@@ -44,7 +44,10 @@ public:
         int atlasPages = 0;          // glyph pages made so far
         int ownTextures = 0;         // art pages and runtime textures alive now
         size_t textureBytes = 0;     // GPU memory of the textures alive now (art, runtime, glyphs)
-        double lastPrepareMs = 0;    // the last PrepareArt: decoding and uploading
+        size_t peakTextureBytes = 0; // the most textureBytes has been
+        double lastPrepareMs = 0;    // the last scene's art prepared before its first frame: decoding and uploading
+        int firstDrawDecodes = 0;    // art files decoded in the frame that first drew them (none were prepared)
+        int artWaits = 0;            // frames that drew art still decoding in the background and waited for it
         int textLayouts = 0;         // texts laid out since the start (a text that does not change is laid out once)
     };
 
@@ -60,9 +63,10 @@ public:
     // Compiles the shader, reads the font and has the GL driver build the pipeline states frames
     // use (so the first frame does not); false and a message on failure.
     bool Init(const std::string& fontPath, std::string* error);
-    // Decodes and uploads the scene's art that is not on the GPU yet, and frees textures nothing
-    // holds any more. RenderView does it too when the list's art changed; calling it right after
-    // a scene load keeps that work out of the frame's drawing.
+    // Decodes and uploads the scene's art that is not on the GPU yet (before the scene's first
+    // drawn frame at once, later in the background), frees the art it no longer lists and the
+    // textures nothing holds any more. RenderView does it too when the list's art changed;
+    // calling it right after a scene load keeps that work out of the frame's drawing.
     void PrepareArt(const SceneArt& art);
     // On (the default): opaque cores unblended behind a depth test where the target has depth.
     // Off: everything in drawing order, blended: the reference picture the former is checked against.

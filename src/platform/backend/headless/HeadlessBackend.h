@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/backend/Backend.h"
+#include "platform/core/Time.h"
 
 namespace platform {
 
@@ -20,7 +21,7 @@ public:
     static bool CanShoot() { return static_cast<bool>(ShotSlot()); }
 
     bool BeginFrame(World& world) override;
-    double FrameDelta() override { return 1.0 / 60.0; }
+    double FrameDelta() override { return Time::kFixedStep; }
     void EndFrame(World& world, double realDelta) override;
     bool Screenshot(World& world, const std::string& path, std::string* error) override;
 

@@ -90,7 +90,7 @@ private:
     DrawList list_;
     Clock::time_point lastFrame_{}, deadline_{};
     bool firstFrame_ = true, presented_ = false;
-    uint64_t preparedArt_ = 0;
+    uint64_t preparedArt_ = 0, preparedScene_ = 0;
     double slowestRenderMs_ = 0, firstRenderMs_ = 0;   // the first frame also compiles the GL driver's shaders
     long frames_ = 0, slowestFrame_ = 0;
     bool appPaused_ = false;
@@ -104,8 +104,10 @@ DesktopBackend::~DesktopBackend() {
     if (renderer_ && frames_ > 0)
         Log::Info("display: " + std::to_string(frames_) + " frames; render call of the first " + std::to_string(firstRenderMs_) +
                   " ms, slowest after it " + std::to_string(slowestRenderMs_) + " ms (frame " + std::to_string(slowestFrame_) +
-                  "); textures " +
-                  std::to_string(static_cast<double>(renderer_->stats().textureBytes) / (1024.0 * 1024.0)) + " MiB");
+                  "); textures " + std::to_string(static_cast<double>(renderer_->stats().textureBytes) / (1024.0 * 1024.0)) +
+                  " MiB, at most " + std::to_string(static_cast<double>(renderer_->stats().peakTextureBytes) / (1024.0 * 1024.0)) +
+                  " MiB; art decoded when first drawn " + std::to_string(renderer_->stats().firstDrawDecodes) +
+                  ", waited for " + std::to_string(renderer_->stats().artWaits));
     if (context_) {
         SDL_GL_MakeCurrent(window_, context_);
         renderer_.reset();
@@ -324,11 +326,14 @@ double DesktopBackend::FrameDelta() {
 void DesktopBackend::EndFrame(World& world, double realDelta) {
     world.AdvanceAudio(static_cast<float>(realDelta));
     audio_.Sync(world);
-    // A new scene's art is decoded and uploaded here, before its first frame is drawn.
+    // A new scene's art is decoded and uploaded here, before its first frame is drawn; art the game
+    // keeps later starts decoding in the background.
     if (world.sceneArt().version != preparedArt_) {
         renderer_->PrepareArt(world.sceneArt());
         preparedArt_ = world.sceneArt().version;
-        Log::Info("display: scene art prepared in " + std::to_string(renderer_->stats().lastPrepareMs) + " ms");
+        if (world.sceneArt().scene != preparedScene_)
+            Log::Info("display: scene art prepared in " + std::to_string(renderer_->stats().lastPrepareMs) + " ms");
+        preparedScene_ = world.sceneArt().scene;
     }
     world.BuildDrawList(list_);
     Clock::time_point renderStart = Clock::now();
