@@ -24,6 +24,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -87,6 +88,23 @@ private:
     bool missing_ = false;
     std::string display_;
 };
+
+// Whether the window shows a drawn picture near its bottom-right corner (a frame laid out for a
+// smaller window, or no frame since, leaves it black).
+bool PictureReachesBottomRight(SDL_Window* window, const XWindowAttributes& a) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    XSync(info.info.x11.display, False);
+    XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, a.width * 3 / 4, a.height * 3 / 4, a.width / 4,
+                              a.height / 4, AllPlanes, ZPixmap);
+    if (!image) return false;
+    bool drawn = false;
+    for (int y = 0; y < image->height && !drawn; y += 8)
+        for (int x = 0; x < image->width && !drawn; x += 8) drawn = (XGetPixel(image, x, y) & 0xffffff) != 0;
+    XDestroyImage(image);
+    return drawn;
+}
 
 // The game window as the X server has it.
 XWindowAttributes RealWindow(SDL_Window* window) {
@@ -185,6 +203,7 @@ TEST_F(BareX, F11CoversTheScreenAndASecondF11GivesTheWindowBack) {
     EXPECT_EQ(full.x, 0);
     EXPECT_EQ(full.y, 0);
     ExpectViewFits(full, "fullscreen");
+    EXPECT_TRUE(PictureReachesBottomRight(window, full)) << "the picture is drawn over the whole screen";
 
     XWindowAttributes back = F11Until(540, 960);
     EXPECT_EQ(back.width, 540) << "the second F11 gives the window back";
