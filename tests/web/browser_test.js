@@ -186,6 +186,11 @@ async function main() {
     s = await waitFor(page, 'tilt mode', (x) => x.params.controlType === 1);
     // devicemotion needs all three motion sensors; the accelerometer carries gravity. The readings
     // are sent again every 100 ms, as a real sensor keeps reporting.
+    // Count what the page receives, so a missing sensor is told apart from steering gone wrong.
+    await page.evaluate(() => {
+      window.rbMotionEvents = 0;
+      window.addEventListener('devicemotion', () => { window.rbMotionEvents++; });
+    });
     const sensors = ['accelerometer', 'linear-acceleration', 'gyroscope'];
     for (const type of sensors) await cdp.send('Emulation.setSensorOverrideEnabled', { enabled: true, type });
     let tiltX = 0;
@@ -209,8 +214,16 @@ async function main() {
       await waitFor(page, 'tilt to steer left', (x) => node(x, 'player').x < x1 - 0.3, 15);
       log('browser: tilt steered right and left');
     } catch (e) {
-      if (node(await state(page), 'player').x < x0 - 0.3) throw new Error('tilt steered the wrong way');
-      log('browser: WARNING: the emulated accelerometer delivered no devicemotion (' + e.message.split(';')[0] + ')');
+      // Without any devicemotion the car is only moved by the race itself (a crash puts it back on
+      // the road), so its position says nothing about the tilt's sign.
+      const events = await page.evaluate(() => window.rbMotionEvents);
+      if (events === 0) {
+        log('browser: WARNING: the emulated accelerometer delivered no devicemotion (' + e.message.split(';')[0] + ')');
+      } else if (node(await state(page), 'player').x < x0 - 0.3) {
+        throw new Error('tilt steered the wrong way (' + events + ' devicemotion events)');
+      } else {
+        throw e;
+      }
     }
     clearInterval(pump);
 
