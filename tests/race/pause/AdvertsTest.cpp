@@ -5,16 +5,22 @@
 namespace rb::test {
 namespace {
 
-TEST(PauseAdverts, PausesCountPlaysGameOverAlwaysAsksAndExitShowsTheBanner) {
-    AdsWorld t;
+// The race after its first frame, with an interstitial loaded and ready to show.
+GameController* RaceWithAnInterstitialReady(AdsWorld& t) {
     t.net->SetInterstitialMode(platform::SimulatedAdNetwork::InterstitialMode::Loads);
-    ASSERT_TRUE(t.Load(1));
+    if (!t.Load(1)) return nullptr;
     t.Frame();
     auto* gc = t.world.FindBehaviour<GameController>();
-    ASSERT_NE(gc, nullptr);
+    if (!gc) return nullptr;
     AdmobUtils::loadInterstitial();
     t.RunFor(t.net->interstitialLoadSeconds() + 0.2);
-    ASSERT_TRUE(AdmobUtils::isInterstitialLoaded());
+    return AdmobUtils::isInterstitialLoaded() ? gc : nullptr;
+}
+
+TEST(PauseAdverts, PausesCountPlaysGameOverAlwaysAsksAndExitShowsTheBanner) {
+    AdsWorld t;
+    auto* gc = RaceWithAnInterstitialReady(t);
+    ASSERT_NE(gc, nullptr);
 
     // The first pause of the process shows the loaded interstitial.
     t.world.input().backDown = true;
@@ -50,14 +56,8 @@ TEST(PauseAdverts, PausesCountPlaysGameOverAlwaysAsksAndExitShowsTheBanner) {
 // Focus loss and minimising pause the run, but only the player's own pauses show or count adverts.
 TEST(PauseAdverts, AnAutomaticPauseNeitherShowsNorCountsAnAdvert) {
     AdsWorld t;
-    t.net->SetInterstitialMode(platform::SimulatedAdNetwork::InterstitialMode::Loads);
-    ASSERT_TRUE(t.Load(1));
-    t.Frame();
-    auto* gc = t.world.FindBehaviour<GameController>();
+    auto* gc = RaceWithAnInterstitialReady(t);
     ASSERT_NE(gc, nullptr);
-    AdmobUtils::loadInterstitial();
-    t.RunFor(t.net->interstitialLoadSeconds() + 0.2);
-    ASSERT_TRUE(AdmobUtils::isInterstitialLoaded());
 
     for (int playCount : {1, 0}) {
         SCOPED_TRACE(playCount);

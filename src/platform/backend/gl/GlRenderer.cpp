@@ -102,16 +102,23 @@ PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
     return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }
 
+// True when the shader or program's status is good; else the driver's log after `what` in *error.
+template <typename GetIv, typename GetLog>
+bool StatusOk(GLuint object, GLenum status, GetIv getIv, GetLog getLog, const char* what, std::string* error) {
+    GLint ok = 0;
+    getIv(object, status, &ok);
+    if (ok) return true;
+    char log[1024] = {};
+    getLog(object, sizeof log, nullptr, log);
+    if (error) *error = std::string(what) + log;
+    return false;
+}
+
 GLuint Compile(GLenum type, const char* src, std::string* error) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        if (error) *error = std::string("the sprite shader does not compile: ") + log;
+    if (!StatusOk(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, "the sprite shader does not compile: ", error)) {
         glDeleteShader(s);
         return 0;
     }
@@ -136,12 +143,7 @@ GLuint Link(const char* vertex, const char* fragment, std::string* error) {
     glLinkProgram(p);
     glDeleteShader(vs);
     glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        if (error) *error = std::string("the sprite shader does not link: ") + log;
+    if (!StatusOk(p, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, "the sprite shader does not link: ", error)) {
         glDeleteProgram(p);
         return 0;
     }
