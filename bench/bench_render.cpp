@@ -23,6 +23,9 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -446,4 +449,16 @@ BENCHMARK(BM_RaceFrame540x960)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SceneLoadRace)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_FirstExplosionFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // glibc otherwise hands freed heap back after every frame once an earlier benchmark's large
+    // blocks have raised its thresholds, and SDL's renderer then pays page faults each frame
+    // (twice its CPU time). Kept, neither renderer measures the allocator.
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+#endif
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -233,11 +233,10 @@ TEST_F(OffscreenRender, SceneArtAndTextTakeAFewDrawCalls) {
     EXPECT_GT(At(-2.5f, -4.5f).r + At(-2.5f, -4.5f).g + At(-2.5f, -4.5f).b, 0) << "the player car is drawn";
 }
 
-TEST_F(OffscreenRender, OpaqueCoresGiveThePaintersPicture) {
+TEST_F(OffscreenRender, OpaqueArtDrawnUnblendedGivesTheBlendedPicture) {
     // A busy frame of the game's art, rotated, scaled, flipped and tinted, overlapping in every
-    // order: drawn with opaque cores behind the depth test it must match the plain painter's
-    // picture (everything blended in drawing order) to within rounding: texture coordinates are
-    // interpolated over other triangles, which shows by a few levels only on steep edges.
+    // order: with wholly opaque art drawn unblended it must match the picture of everything
+    // blended in drawing order, but for a few levels where filtering reaches past the art's edge.
     platform::AssetCatalog assets(RB_ASSET_DIR);
     std::string error;
     std::vector<SpriteRef> art;

@@ -32,17 +32,16 @@ constexpr int kGlyphPage = 1024;          // glyph pages: a few hundred glyphs e
 constexpr int kGlyphPad = 1;              // transparent border around glyphs
 constexpr int kMaxGlyphPx = 512;          // larger text is drawn scaled up from this bake
 constexpr long kTextSweepFrames = 120;    // texts not drawn for this long forget their layout
-constexpr size_t kMaxDepthItems = 16000;  // distinct depths a 16-bit depth buffer keeps apart with room
 
 const char* kVertexShader = R"(#version 100
-attribute vec3 aPos;
+attribute vec2 aPos;
 attribute vec2 aUv;
 attribute vec4 aColor;
 uniform vec2 uScale;
 varying vec2 vUv;
 varying vec4 vColor;
 void main() {
-    gl_Position = vec4(aPos.xy * uScale, aPos.z, 1.0);
+    gl_Position = vec4(aPos * uScale, 0.0, 1.0);
     vUv = aUv;
     vColor = aColor;
 }
@@ -82,7 +81,7 @@ void main() {
 constexpr GLuint kPos = 0, kUv = 1, kColor = 2;
 
 struct Vertex {
-    float x, y, z, u, v;
+    float x, y, u, v;
     uint8_t r, g, b, a;
 };
 
@@ -311,27 +310,24 @@ struct GlRenderer::Impl {
     std::unordered_map<uint64_t, GlyphSlot> glyphs;
     std::unordered_map<const TextPart*, TextLayout> texts;
     FontFace font;
-    std::vector<Quad> opaqueQuads, blendQuads;
+    std::vector<Quad> quads;
     std::vector<Vertex> verts;
     // The blended quads of one item on one texture, with their bounds.
     struct Run {
-        size_t first, count;   // in blendQuads
+        size_t first, count;   // in quads
         float x0, y0, x1, y1;
     };
     std::vector<Run> runs;
     Stats stats;
-    GLuint fbo = 0, fboTex = 0, fboDepth = 0;
+    GLuint fbo = 0, fboTex = 0;
     int fboW = 0, fboH = 0;
     long frame = 0;
     uint64_t artVersion = 0;
     bool artSeen = false;
     uint64_t drawnScene = 0;    // the scene of the art of the last frame drawn
 
-    // This frame's view: world units to view pixels, and the depth of each drawing-order step.
+    // This frame's view: world units to view pixels.
     float halfW = 1, halfH = 1, ppu = 1;
-    bool useDepth = false;
-    float depthStep = 0;
-    float minCorePixels = 4096;   // a core smaller than this on screen is not worth its extra quads
     bool opaqueCores = true;
 
     ~Impl() {
@@ -339,7 +335,6 @@ struct GlRenderer::Impl {
             if (t.tex) glDeleteTextures(1, &t.tex);
         if (!glyphPages.empty()) glDeleteTextures(static_cast<GLsizei>(glyphPages.size()), glyphPages.data());
         if (fboTex) glDeleteTextures(1, &fboTex);
-        if (fboDepth) glDeleteRenderbuffers(1, &fboDepth);
         if (fbo) glDeleteFramebuffers(1, &fbo);
         if (vbo) glDeleteBuffers(1, &vbo);
         if (ibo) glDeleteBuffers(1, &ibo);
@@ -570,11 +565,10 @@ struct GlRenderer::Impl {
         float a = std::clamp(it.color.a, 0.0f, 1.0f);
         bool blend = !(opaque && a >= 1.0f);
         uint8_t r = ToByte(it.color.r * a), g = ToByte(it.color.g * a), b = ToByte(it.color.b * a), al = ToByte(a);
-        float z = useDepth ? 1.0f - static_cast<float>(item + 1) * depthStep : 0.0f;
         bool tinted = r != 255 || g != 255 || b != 255 || al != 255;
         Quad q{tex, item, blend, tinted, {}};
-        for (int k = 0; k < 4; ++k) q.v[k] = {wx[k], wy[k], z, u[k], v[k], r, g, b, al};
-        (useDepth && !blend ? opaqueQuads : blendQuads).push_back(q);
+        for (int k = 0; k < 4; ++k) q.v[k] = {wx[k], wy[k], u[k], v[k], r, g, b, al};
+        quads.push_back(q);
         (blend ? stats.blendedPixels : stats.opaquePixels) += CoveredPixels(wx, wy);
         ++stats.quads;
     }
@@ -584,69 +578,34 @@ struct GlRenderer::Impl {
         if (sp.pixelsPerUnit <= 0 || sp.rw <= 0 || sp.rh <= 0) return;
         const TexSlot* t = Slot(sp);
         if (!t) return;
-        // The drawn part: the region less its fully transparent border; inside it the opaque core.
+        // The drawn part: the region less its fully transparent border. It is drawn without
+        // blending when all of it is opaque.
         PixelRect region{sp.rx, sp.ry, sp.rx + sp.rw, sp.ry + sp.rh};
         PixelRect drawn = Intersect(region, sp.drawn.empty() ? t->trim : sp.drawn);
         if (drawn.empty()) return;
         PixelRect core = Intersect(drawn, sp.drawn.empty() ? t->core : sp.core);
-        bool whole = core.x0 == drawn.x0 && core.y0 == drawn.y0 && core.x1 == drawn.x1 && core.y1 == drawn.y1;
-        bool hasCore = opaqueCores && !core.empty() && it.color.a >= 1.0f;
-        if (hasCore && !whole) {
-            // Splitting pays where the core is big on screen; in drawing order (no depth) it would
-            // cost a draw call each, so there the sprite blends whole.
-            float k = ppu / sp.pixelsPerUnit;
-            float corePx = (core.x1 - core.x0) * k * std::fabs(it.scale.x) * (core.y1 - core.y0) * k * std::fabs(it.scale.y);
-            if (!useDepth || corePx < minCorePixels) hasCore = false;
-        }
-        float xs[4], ys[4];
-        int nx = 0, ny = 0;
-        xs[nx++] = drawn.x0;
-        ys[ny++] = drawn.y0;
-        if (hasCore) {
-            if (core.x0 > drawn.x0) xs[nx++] = core.x0;
-            if (core.x1 > core.x0) xs[nx++] = core.x1;
-            if (core.y0 > drawn.y0) ys[ny++] = core.y0;
-            if (core.y1 > core.y0) ys[ny++] = core.y1;
-        }
-        if (xs[nx - 1] < drawn.x1) xs[nx++] = drawn.x1;
-        if (ys[ny - 1] < drawn.y1) ys[ny++] = drawn.y1;
+        bool opaque = opaqueCores && !core.empty() && core.x0 == drawn.x0 && core.y0 == drawn.y0 && core.x1 == drawn.x1 &&
+                      core.y1 == drawn.y1;
 
         // Texture pixels to world: local units about the pivot (a flip mirrors about it), then
-        // scale, rotation and position. Each grid point is transformed once, so neighbouring
-        // quads share their corners exactly and no pixel is drawn twice or missed.
+        // scale, rotation and position.
         float w = sp.rw / sp.pixelsPerUnit, h = sp.rh / sp.pixelsPerUnit;
         float left = -sp.pivot.x * w, bottom = -sp.pivot.y * h;
         float rad = it.rotation * 3.14159265358979f / 180.0f;
         float c = std::cos(rad), s = std::sin(rad);
-        float gx[4][4], gy[4][4], gu[4], gv[4];
-        for (int i = 0; i < nx; ++i) gu[i] = xs[i] / static_cast<float>(t->texW);
-        for (int j = 0; j < ny; ++j) gv[j] = ys[j] / static_cast<float>(t->texH);
-        for (int j = 0; j < ny; ++j)
-            for (int i = 0; i < nx; ++i) {
-                float lx = left + (xs[i] - sp.rx) / sp.pixelsPerUnit, ly = bottom + h - (ys[j] - sp.ry) / sp.pixelsPerUnit;
-                if (it.flipX) lx = -lx;
-                if (it.flipY) ly = -ly;
-                float px = lx * it.scale.x, py = ly * it.scale.y;
-                gx[j][i] = it.position.x + px * c - py * s;
-                gy[j][i] = it.position.y + px * s + py * c;
-            }
-        // Unrotated, the bands above and below the core are one quad each (their edges lie on
-        // exact pixel rows, so the joins stay watertight); rotated, every cell is its own quad.
-        bool bands = it.rotation == 0;
-        for (int j = 0; j + 1 < ny; ++j) {
-            bool coreRow = hasCore && ys[j] >= core.y0 && ys[j + 1] <= core.y1;
-            for (int i = 0; i + 1 < nx; ++i) {
-                int i1 = i + 1;
-                if (bands && !coreRow) i1 = nx - 1;
-                float wx[4] = {gx[j][i], gx[j][i1], gx[j + 1][i1], gx[j + 1][i]};
-                float wy[4] = {gy[j][i], gy[j][i1], gy[j + 1][i1], gy[j + 1][i]};
-                float u[4] = {gu[i], gu[i1], gu[i1], gu[i]};
-                float v[4] = {gv[j], gv[j], gv[j + 1], gv[j + 1]};
-                bool isCore = coreRow && xs[i] >= core.x0 && xs[i1] <= core.x1;
-                AddQuad(t->tex, wx, wy, u, v, it, item, isCore || (whole && hasCore));
-                i = i1 - 1;
-            }
+        const float xs[4] = {drawn.x0, drawn.x1, drawn.x1, drawn.x0}, ys[4] = {drawn.y0, drawn.y0, drawn.y1, drawn.y1};
+        float wx[4], wy[4], u[4], v[4];
+        for (int k = 0; k < 4; ++k) {
+            float lx = left + (xs[k] - sp.rx) / sp.pixelsPerUnit, ly = bottom + h - (ys[k] - sp.ry) / sp.pixelsPerUnit;
+            if (it.flipX) lx = -lx;
+            if (it.flipY) ly = -ly;
+            float px = lx * it.scale.x, py = ly * it.scale.y;
+            wx[k] = it.position.x + px * c - py * s;
+            wy[k] = it.position.y + px * s + py * c;
+            u[k] = xs[k] / static_cast<float>(t->texW);
+            v[k] = ys[k] / static_cast<float>(t->texH);
         }
+        AddQuad(t->tex, wx, wy, u, v, it, item, opaque);
     }
 
     // The text's glyph quads, laid out again only when it changed.
@@ -719,7 +678,7 @@ struct GlRenderer::Impl {
         while (count > 0) {
             size_t n = std::min(count, static_cast<size_t>(kMaxQuadsPerBatch));
             const char* base = reinterpret_cast<const char*>(first * 4 * sizeof(Vertex));
-            glVertexAttribPointer(kPos, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
+            glVertexAttribPointer(kPos, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
             glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, u));
             glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), base + offsetof(Vertex, r));
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
@@ -745,81 +704,55 @@ struct GlRenderer::Impl {
         glEnableVertexAttribArray(kColor);
     }
 
-    // Draws a speck with every state a frame uses (either program, blended or not, with or
-    // without the depth test, on pages of either kind of size) and clears it away: a software GL builds a pipeline
-    // per state at its first use, which would otherwise land on the first frame.
+    // Draws a speck with every state a frame uses (either program, blended or not, on pages of
+    // either kind of size) and clears it away: a software GL builds a pipeline per state at its
+    // first use, which would otherwise land on the first frame.
     void WarmUp() {
         const uint8_t texels[4 * 4 * 4] = {};
         GLuint specks[2] = {MakeTexture(3, 3, texels), MakeTexture(4, 4, texels)};
-        Vertex v[4] = {{-1, -1, 0.5f, 0, 0, 255, 255, 255, 255}, {-0.99f, -1, 0.5f, 1, 0, 255, 255, 255, 255},
-                       {-0.99f, -0.99f, 0.5f, 1, 1, 255, 255, 255, 255}, {-1, -0.99f, 0.5f, 0, 1, 255, 255, 255, 255}};
+        Vertex v[4] = {{-1, -1, 0, 0, 255, 255, 255, 255}, {-0.99f, -1, 1, 0, 255, 255, 255, 255},
+                       {-0.99f, -0.99f, 1, 1, 255, 255, 255, 255}, {-1, -0.99f, 0, 1, 255, 255, 255, 255}};
         BindPrograms(1, 1);
         glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
-        glDepthFunc(GL_LESS);
         for (int k = 0; k < 4; ++k) {
             glUseProgram(programs[k / 2]);
             glBindTexture(GL_TEXTURE_2D, specks[k % 2]);
-            for (int depth = 0; depth < 2; ++depth)
-                for (int blend = 0; blend < 2; ++blend) {
-                    if (depth) glEnable(GL_DEPTH_TEST);
-                    else glDisable(GL_DEPTH_TEST);
-                    if (blend) glEnable(GL_BLEND);
-                    else glDisable(GL_BLEND);
-                    glDepthMask(depth && !blend ? GL_TRUE : GL_FALSE);
-                    Draw(0, 1);
-                }
+            for (int blend = 0; blend < 2; ++blend) {
+                if (blend) glEnable(GL_BLEND);
+                else glDisable(GL_BLEND);
+                Draw(0, 1);
+            }
         }
         glDeleteTextures(2, specks);
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
         glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT);
         glFlush();
         stats.drawCalls = 0;
     }
 
-    // Uploads this frame's quads at once and draws them: opaque cores front to back grouped by
-    // texture, writing depth; then what blends, in drawing order, batched while the texture and
-    // the blending stay the same.
+    // Uploads this frame's quads at once and draws them in drawing order, batched while the
+    // texture, the program and the blending stay the same.
     void Submit() {
         verts.clear();
-        verts.reserve((opaqueQuads.size() + blendQuads.size()) * 4);
+        verts.reserve(quads.size() * 4);
         struct Batch {
             GLuint tex;
             bool blend, tinted;
             size_t first, count;
         };
         std::vector<Batch> batches;
-        if (!opaqueQuads.empty()) {
-            // Textures ordered by their nearest quad, quads nearest first within each.
-            // (A texture drawn tinted and untinted counts as two: they take different programs.)
-            auto key = [](const Quad& q) { return (static_cast<uint64_t>(q.tex) << 1) | (q.tinted ? 1u : 0u); };
-            std::unordered_map<uint64_t, int> nearest;
-            for (const Quad& q : opaqueQuads) nearest[key(q)] = std::max(nearest[key(q)], q.item);
-            std::stable_sort(opaqueQuads.begin(), opaqueQuads.end(), [&](const Quad& a, const Quad& b) {
-                uint64_t ka = key(a), kb = key(b);
-                if (ka != kb) return nearest[ka] != nearest[kb] ? nearest[ka] > nearest[kb] : ka < kb;
-                return a.item > b.item;
-            });
-        }
-        for (const Quad& q : opaqueQuads) {
-            if (batches.empty() || batches.back().tex != q.tex || batches.back().tinted != q.tinted)
-                batches.push_back({q.tex, false, q.tinted, verts.size() / 4, 0});
-            verts.insert(verts.end(), q.v, q.v + 4);
-            ++batches.back().count;
-        }
-        // What blends keeps its drawing order, except that an item may join an earlier batch of its
-        // texture when it overlaps nothing drawn since: the same picture in fewer draw calls.
+        // An item may join an earlier batch of its texture when it overlaps nothing drawn since:
+        // the same picture in fewer draw calls.
         struct Group {
             GLuint tex;
             bool blend, tinted;
             std::vector<size_t> runs;
         };
         runs.clear();
-        for (size_t k = 0; k < blendQuads.size(); ++k) {
-            const Quad& q = blendQuads[k];
-            if (runs.empty() || blendQuads[runs.back().first].item != q.item || blendQuads[runs.back().first].tex != q.tex ||
-                blendQuads[runs.back().first].blend != q.blend || blendQuads[runs.back().first].tinted != q.tinted)
+        for (size_t k = 0; k < quads.size(); ++k) {
+            const Quad& q = quads[k];
+            if (runs.empty() || quads[runs.back().first].item != q.item || quads[runs.back().first].tex != q.tex ||
+                quads[runs.back().first].blend != q.blend || quads[runs.back().first].tinted != q.tinted)
                 runs.push_back({k, 0, 1e30f, 1e30f, -1e30f, -1e30f});
             Run& r = runs.back();
             ++r.count;
@@ -834,7 +767,7 @@ struct GlRenderer::Impl {
         constexpr size_t kLookBack = 8;
         for (size_t r = 0; r < runs.size(); ++r) {
             const Run& run = runs[r];
-            const Quad& q = blendQuads[run.first];
+            const Quad& q = quads[run.first];
             size_t target = groups.size();
             for (size_t g = groups.size(), steps = 0; g-- > 0 && steps < kLookBack; ++steps) {
                 if (groups[g].tex == q.tex && groups[g].blend == q.blend && groups[g].tinted == q.tinted) {
@@ -858,13 +791,13 @@ struct GlRenderer::Impl {
             batches.push_back({g.tex, g.blend, g.tinted, verts.size() / 4, 0});
             for (size_t r : g.runs)
                 for (size_t k = runs[r].first; k < runs[r].first + runs[r].count; ++k) {
-                    verts.insert(verts.end(), blendQuads[k].v, blendQuads[k].v + 4);
+                    verts.insert(verts.end(), quads[k].v, quads[k].v + 4);
                     ++batches.back().count;
                 }
         }
         if (verts.empty()) return;
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
-        bool blendOn = true, depthWrite = true;
+        bool blendOn = true;
         int used = -1;
         glEnable(GL_BLEND);
         for (const Batch& b : batches) {
@@ -877,10 +810,6 @@ struct GlRenderer::Impl {
                 blendOn = b.blend;
                 if (blendOn) glEnable(GL_BLEND);
                 else glDisable(GL_BLEND);
-            }
-            if (useDepth && depthWrite != !b.blend) {
-                depthWrite = !b.blend;
-                glDepthMask(depthWrite ? GL_TRUE : GL_FALSE);
             }
             Draw(b.first, b.count);
         }
@@ -954,17 +883,12 @@ void GlRenderer::RenderView(const DrawList& list, const ViewRect& view, int fbWi
     if (list.art) m.drawnScene = list.art->scene;
     if (++m.frame % kTextSweepFrames == 0) m.SweepTexts();
 
-    GLint depthBits = 0;
-    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
-    m.useDepth = m.opaqueCores && depthBits >= 16 && list.items.size() < kMaxDepthItems;
-    m.depthStep = 2.0f / static_cast<float>(list.items.size() + 2);
-
     int glY = fbHeight - (view.y + view.height);   // GL counts rows from the bottom
     bool bars = view.x != 0 || view.y != 0 || view.width != fbWidth || view.height != fbHeight;
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DITHER);
-    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
     if (bars) {
         glViewport(0, 0, fbWidth, fbHeight);
         glClearColor(0, 0, 0, 1);
@@ -974,15 +898,7 @@ void GlRenderer::RenderView(const DrawList& list, const ViewRect& view, int fbWi
     }
     glViewport(view.x, glY, view.width, view.height);
     glClearColor(list.clear.r, list.clear.g, list.clear.b, list.clear.a);
-    if (m.useDepth) {
-        glClearDepthf(1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-    } else {
-        glClear(GL_COLOR_BUFFER_BIT);
-        glDisable(GL_DEPTH_TEST);
-    }
+    glClear(GL_COLOR_BUFFER_BIT);
 
     m.halfH = halfHeight;
     m.halfW = halfHeight * static_cast<float>(view.width) / static_cast<float>(view.height);
@@ -990,16 +906,13 @@ void GlRenderer::RenderView(const DrawList& list, const ViewRect& view, int fbWi
 
     m.BindPrograms(1.0f / m.halfW, 1.0f / m.halfH);
 
-    m.opaqueQuads.clear();
-    m.blendQuads.clear();
+    m.quads.clear();
     for (size_t i = 0; i < list.items.size(); ++i) {
         const DrawItem& it = list.items[i];
         if (it.sprite) m.DrawSprite(it, static_cast<int>(i));
         else if (it.text) m.DrawText(it, static_cast<int>(i));
     }
     m.Submit();
-    glDepthMask(GL_TRUE);
-    glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
 }
 
@@ -1021,14 +934,9 @@ bool GlRenderer::BindTarget(int width, int height, std::string* error) {
     if (!m.fbo || m.fboW != width || m.fboH != height) {
         if (m.fboTex) glDeleteTextures(1, &m.fboTex);
         if (!m.fbo) glGenFramebuffers(1, &m.fbo);
-        if (!m.fboDepth) glGenRenderbuffers(1, &m.fboDepth);
         m.fboTex = MakeTexture(width, height, nullptr);
-        // Depth lets opaque cores hide what lies under them.
-        glBindRenderbuffer(GL_RENDERBUFFER, m.fboDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m.fboTex, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m.fboDepth);
         m.fboW = width;
         m.fboH = height;
     }

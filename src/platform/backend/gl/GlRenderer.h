@@ -3,10 +3,9 @@
 // its untinted twin that leaves out the colour), quads batched per texture, premultiplied alpha. File art comes on the atlas pages baked at build
 // time (one texture each), prepared when a scene loads; glyphs are baked into pages of their own.
 //
-// Fill is what a software rasterizer pays for, so with a depth buffer every sprite's opaque core
-// is drawn first, unblended, front to back (covered pixels are skipped), then everything that
-// blends in drawing order, tested against the cores; the picture is the painter's picture.
-// Without a depth buffer all is drawn in order, blended unless wholly opaque.
+// Everything is drawn in drawing order, each sprite as one quad around what it shows, blended
+// unless all of that is opaque. No depth buffer is used: a software GL (Mesa's llvmpipe) keeps
+// its fast path for 2D quads only for targets without one.
 //
 //   platform::GlRenderer renderer;
 //   renderer.PrefetchArt(assets.SceneArt("scenes/home.json"));   // optional, before the context exists
@@ -68,8 +67,8 @@ public:
     // textures nothing holds any more. RenderView does it too when the list's art changed;
     // calling it right after a scene load keeps that work out of the frame's drawing.
     void PrepareArt(const SceneArt& art);
-    // On (the default): opaque cores unblended behind a depth test where the target has depth.
-    // Off: everything in drawing order, blended: the reference picture the former is checked against.
+    // On (the default): sprites that are wholly opaque are drawn without blending.
+    // Off: everything blended: the reference picture the former is checked against.
     void SetOpaqueCores(bool on);
     // The whole framebuffer is the view.
     void Render(const DrawList& list, int widthPx, int heightPx, float halfHeight) override;

@@ -31,6 +31,7 @@ bool OffscreenRenderer::Open(const std::string& fontPath, std::string* error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);   // drawing goes to targets of the renderer's own
     window_ = SDL_CreateWindow("roadbrawl offscreen", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window_) return fail(SDL_GetError());
     context_ = SDL_GL_CreateContext(window_);
