@@ -357,6 +357,7 @@ struct GlRenderer::Impl {
         slot.texH = h;
         slot.bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
         stats.textureBytes += slot.bytes;
+        stats.uploadedBytes += slot.bytes;
         stats.peakTextureBytes = std::max(stats.peakTextureBytes, stats.textureBytes);
         ++stats.ownTextures;
     }
@@ -390,6 +391,7 @@ struct GlRenderer::Impl {
             glBindTexture(GL_TEXTURE_2D, slot.tex);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex.width, tex.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            stats.uploadedBytes += pixels.size();
             return;
         }
         Free(slot);
@@ -512,6 +514,7 @@ struct GlRenderer::Impl {
         if (it != glyphs.end()) return it->second;
         GlyphSlot g;
         FontFace::Bitmap b = font.Bake(cp, px);
+        ++stats.glyphsBaked;
         if (b.width > 0) {
             int W = b.width + 2 * kGlyphPad, H = b.height + 2 * kGlyphPad;
             std::vector<uint8_t> rgba(static_cast<size_t>(W) * static_cast<size_t>(H) * 4, 0);
@@ -527,11 +530,13 @@ struct GlRenderer::Impl {
                     glyphPages.push_back(MakeTexture(kGlyphPage, kGlyphPage, nullptr));
                     stats.atlasPages = static_cast<int>(glyphPages.size());
                     stats.textureBytes += static_cast<size_t>(kGlyphPage) * kGlyphPage * 4;
+                    stats.uploadedBytes += static_cast<size_t>(kGlyphPage) * kGlyphPage * 4;
                     stats.peakTextureBytes = std::max(stats.peakTextureBytes, stats.textureBytes);
                 }
                 glBindTexture(GL_TEXTURE_2D, glyphPages[static_cast<size_t>(spot.page)]);
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
                 glTexSubImage2D(GL_TEXTURE_2D, 0, spot.x, spot.y, W, H, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+                stats.uploadedBytes += rgba.size();
                 g.page = spot.page;
                 g.x = spot.x + kGlyphPad;
                 g.y = spot.y + kGlyphPad;

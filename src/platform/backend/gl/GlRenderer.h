@@ -48,6 +48,8 @@ public:
         int firstDrawDecodes = 0;    // art files decoded in the frame that first drew them (none were prepared)
         int artWaits = 0;            // frames that drew art still decoding in the background and waited for it
         int textLayouts = 0;         // texts laid out since the start (a text that does not change is laid out once)
+        size_t uploadedBytes = 0;    // texture bytes handed to the GL since the start (new glyph pages included)
+        int glyphsBaked = 0;         // glyphs rasterised since the start
     };
 
     GlRenderer();

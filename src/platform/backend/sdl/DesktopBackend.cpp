@@ -16,6 +16,7 @@
 #include "platform/backend/al/AlAudioDevice.h"
 #include "platform/backend/gl/GlRenderer.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/backend/sdl/CallTimes.h"
 #include "platform/backend/sdl/DesktopInput.h"
 #include "platform/backend/sdl/DesktopUrlOpener.h"
 #include "platform/backend/sdl/OffscreenRenderer.h"
@@ -46,6 +47,20 @@ double SecondsSinceProcessStart() {
     if (f.empty() || ticks <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
     double start = std::stod(f) / static_cast<double>(ticks);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - start;
+}
+
+// What a render call did beyond drawing, from the renderer's counts before and after it: the
+// note a slow call is logged with.
+std::string WorkOf(const GlRenderer::Stats& before, const GlRenderer::Stats& after) {
+    std::string s;
+    auto add = [&s](const char* what, long n, const char* unit) {
+        if (n > 0) s += (s.empty() ? "" : ", ") + std::string(what) + " " + std::to_string(n) + unit;
+    };
+    add("uploaded", static_cast<long>((after.uploadedBytes - before.uploadedBytes) / 1024), " KiB");
+    add("glyphs baked", after.glyphsBaked - before.glyphsBaked, "");
+    add("texts laid out", after.textLayouts - before.textLayouts, "");
+    add("quads", after.quads, "");
+    return s;
 }
 
 // The game's icon on the window (task bar, window list); a window without one still plays.
@@ -91,8 +106,8 @@ private:
     Clock::time_point lastFrame_{}, deadline_{};
     bool firstFrame_ = true, presented_ = false;
     uint64_t preparedArt_ = 0, preparedScene_ = 0;
-    double slowestRenderMs_ = 0, firstRenderMs_ = 0;   // the first frame also compiles the GL driver's shaders
-    long frames_ = 0, slowestFrame_ = 0;
+    CallTimes renderTimes_{4.0};    // the render call's main-thread time: a frame's budget is 16.7 ms
+    CallTimes swapTimes_{16.7};     // presenting: waits for a software GL to finish drawing
     bool appPaused_ = false;
     int screenKeptOn_ = -1;   // unknown until the first frame
     bool covering_ = false;   // fullscreen without a window manager: the window covers the screen
@@ -101,13 +116,16 @@ private:
 
 DesktopBackend::~DesktopBackend() {
     if (Services::urls == &urls_) Services::urls = nullptr;
-    if (renderer_ && frames_ > 0)
-        Log::Info("display: " + std::to_string(frames_) + " frames; render call of the first " + std::to_string(firstRenderMs_) +
-                  " ms, slowest after it " + std::to_string(slowestRenderMs_) + " ms (frame " + std::to_string(slowestFrame_) +
-                  "); textures " + std::to_string(static_cast<double>(renderer_->stats().textureBytes) / (1024.0 * 1024.0)) +
+    if (renderer_ && renderTimes_.calls() > 0) {
+        Log::Info("display: " + std::to_string(renderTimes_.calls()) + " frames; render call of the first " +
+                  std::to_string(renderTimes_.firstMs()) + " ms, slowest after it " + std::to_string(renderTimes_.slowestAfterFirstMs()) +
+                  " ms (frame " + std::to_string(renderTimes_.slowestAfterFirstFrame()) + "); textures " + std::to_string(static_cast<double>(renderer_->stats().textureBytes) / (1024.0 * 1024.0)) +
                   " MiB, at most " + std::to_string(static_cast<double>(renderer_->stats().peakTextureBytes) / (1024.0 * 1024.0)) +
                   " MiB; art decoded when first drawn " + std::to_string(renderer_->stats().firstDrawDecodes) +
                   ", waited for " + std::to_string(renderer_->stats().artWaits));
+        Log::Info("display: " + renderTimes_.Summary("render calls"));
+        Log::Info("display: " + swapTimes_.Summary("swaps"));
+    }
     if (context_) {
         SDL_GL_MakeCurrent(window_, context_);
         renderer_.reset();
@@ -324,20 +342,20 @@ void DesktopBackend::EndFrame(World& world, double realDelta) {
         preparedScene_ = world.sceneArt().scene;
     }
     world.BuildDrawList(list_);
+    const GlRenderer::Stats before = renderer_->stats();
     Clock::time_point renderStart = Clock::now();
     renderer_->RenderView(list_, geometry_.view, geometry_.drawableWidth, geometry_.drawableHeight, world.camera().halfHeight);
-    double renderMs = std::chrono::duration<double, std::milli>(Clock::now() - renderStart).count();
-    if (++frames_ == 1) firstRenderMs_ = renderMs;
-    else if (renderMs > slowestRenderMs_) {
-        slowestRenderMs_ = renderMs;
-        slowestFrame_ = frames_;
-    }
+    Clock::time_point renderEnd = Clock::now();
+    double renderMs = std::chrono::duration<double, std::milli>(renderEnd - renderStart).count();
+    long frame = renderTimes_.calls() + 1;
+    renderTimes_.Add(frame, renderMs, renderTimes_.WouldKeep(renderMs) ? WorkOf(before, renderer_->stats()) : std::string());
     SDL_GL_SwapWindow(window_);
     if (!presented_) {
         presented_ = true;
         double s = SecondsSinceProcessStart();
         if (s >= 0) Log::Info("display: first frame presented " + std::to_string(static_cast<int>(s * 1000)) + " ms after start");
     }
+    swapTimes_.Add(frame, std::chrono::duration<double, std::milli>(Clock::now() - renderEnd).count());
     Pace(world.app().targetFrameRate);
 }
 
