@@ -233,6 +233,33 @@ TEST_F(OffscreenRender, SceneArtAndTextTakeAFewDrawCalls) {
     EXPECT_GT(At(-2.5f, -4.5f).r + At(-2.5f, -4.5f).g + At(-2.5f, -4.5f).b, 0) << "the player car is drawn";
 }
 
+TEST_F(OffscreenRender, BatchesLongerThanTheIndicesReachLandEachQuadInItsPlace) {
+    // 5000 red then 5000 green quads on a 100 x 100 grid: the green batch starts inside the first
+    // window of 8192 quads the 16-bit indices reach and runs on into the second.
+    SpriteRef red = Solid(3, 3, 255, 0, 0, 255, 96), green = Solid(3, 3, 0, 255, 0, 255, 96);
+    auto cell = [](int i, float* x, float* y) {
+        *x = -2.8125f + (static_cast<float>(i % 100) + 0.5f) * 0.05625f;
+        *y = 5.0f - (static_cast<float>(i / 100) + 0.5f) * 0.1f;
+    };
+    for (int i = 0; i < 10000; ++i) {
+        float x = 0, y = 0;
+        cell(i, &x, &y);
+        Add(i < 5000 ? red : green, x, y);
+    }
+    Render();
+    int wrong = 0, firstWrong = -1;
+    for (int i = 0; i < 10000; ++i) {
+        float x = 0, y = 0;
+        cell(i, &x, &y);
+        Rgb c = At(x, y);
+        bool ok = i < 5000 ? (c.r == 255 && c.g == 0) : (c.g == 255 && c.r == 0);
+        if (!ok && wrong++ == 0) firstWrong = i;
+    }
+    EXPECT_EQ(wrong, 0) << "quads missing or misplaced, the first at " << firstWrong;
+    EXPECT_EQ(At(0, 0).b, 0);
+    EXPECT_EQ(off_.renderer().stats().quads, 10000);
+}
+
 TEST_F(OffscreenRender, OpaqueArtDrawnUnblendedGivesTheBlendedPicture) {
     // A busy frame of the game's art, rotated, scaled, flipped and tinted, overlapping in every
     // order: with wholly opaque art drawn unblended it must match the picture of everything

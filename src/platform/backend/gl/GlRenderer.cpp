@@ -678,19 +678,33 @@ struct GlRenderer::Impl {
             it = frame - it->second.lastFrame > kTextSweepFrames ? texts.erase(it) : std::next(it);
     }
 
-    // Draws quads [first, first + count) of verts as one batch per kMaxQuadsPerBatch.
+    // Draws quads [first, first + count) of verts. The vertex pointers point at the start of the
+    // window of kMaxQuadsPerBatch quads the draw starts in (the 16-bit indices reach that far) and
+    // the indices pick the quads inside it: a software GL (Mesa's llvmpipe) builds a new
+    // vertex-fetch pipeline for pointers at a new kind of offset, so pointers that stay put keep
+    // every frame of up to kMaxQuadsPerBatch quads on the pipelines WarmUp built.
     void Draw(size_t first, size_t count) {
         while (count > 0) {
-            size_t n = std::min(count, static_cast<size_t>(kMaxQuadsPerBatch));
-            const char* base = reinterpret_cast<const char*>(first * 4 * sizeof(Vertex));
+            const size_t window = kMaxQuadsPerBatch, start = first % window;
+            size_t n = std::min(count, window - start);
+            const char* base = reinterpret_cast<const char*>((first - start) * 4 * sizeof(Vertex));
             glVertexAttribPointer(kPos, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
             glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, u));
             glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), base + offsetof(Vertex, r));
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>(start * 6 * sizeof(uint16_t)));
             ++stats.drawCalls;
             first += n;
             count -= n;
         }
+    }
+
+    // The fixed state every draw runs with. A software GL builds its pipelines for the state as a
+    // whole (dithering included), so WarmUp sets exactly this too.
+    static void SetDrawState() {
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_DITHER);
+        glDisable(GL_DEPTH_TEST);
     }
 
     // Both programs with this view scale, texture unit 0 and the vertex layout.
@@ -717,6 +731,7 @@ struct GlRenderer::Impl {
         GLuint specks[2] = {MakeTexture(3, 3, texels), MakeTexture(4, 4, texels)};
         Vertex v[4] = {{-1, -1, 0, 0, 255, 255, 255, 255}, {-0.99f, -1, 1, 0, 255, 255, 255, 255},
                        {-0.99f, -0.99f, 1, 1, 255, 255, 255, 255}, {-1, -0.99f, 0, 1, 255, 255, 255, 255}};
+        SetDrawState();
         BindPrograms(1, 1);
         glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
         for (int k = 0; k < 4; ++k) {
@@ -891,9 +906,7 @@ void GlRenderer::RenderView(const DrawList& list, const ViewRect& view, int fbWi
     int glY = fbHeight - (view.y + view.height);   // GL counts rows from the bottom
     bool bars = view.x != 0 || view.y != 0 || view.width != fbWidth || view.height != fbHeight;
     glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DITHER);
-    glDisable(GL_DEPTH_TEST);
+    Impl::SetDrawState();
     if (bars) {
         glViewport(0, 0, fbWidth, fbHeight);
         glClearColor(0, 0, 0, 1);
