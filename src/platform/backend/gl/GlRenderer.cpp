@@ -934,6 +934,13 @@ void GlRenderer::RenderView(const DrawList& list, const ViewRect& view, int fbWi
     glDisable(GL_SCISSOR_TEST);
 }
 
+void GlRenderer::AfterPresent() {
+    if (!impl_->program) return;
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
 bool GlRenderer::BindTarget(int width, int height, std::string* error) {
     Impl& m = *impl_;
     if (!m.program) {

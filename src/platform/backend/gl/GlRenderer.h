@@ -76,6 +76,11 @@ public:
     void Render(const DrawList& list, int widthPx, int heightPx, float halfHeight) override;
     // Clears the framebuffer to black and draws the list inside the view rectangle.
     void RenderView(const DrawList& list, const ViewRect& view, int fbWidth, int fbHeight, float halfHeight);
+    // Right after the frame was presented: starts the next picture by clearing it. Mesa's software
+    // GL on X asks the X server for the window's size at the first drawing after each swap; asked
+    // at once, the server answers while still awake from taking the picture (a few tenths of a
+    // millisecond), not several milliseconds later inside the next frame's render call.
+    void AfterPresent();
     // Draws into an offscreen target of that size and waits until it is drawn (benchmarks).
     bool RenderOffscreen(const DrawList& list, int width, int height, float halfHeight, std::string* error);
     // Draws into an offscreen target of that size and reads it back as opaque RGBA8, rows top-down.

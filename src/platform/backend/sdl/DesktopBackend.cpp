@@ -355,6 +355,7 @@ void DesktopBackend::EndFrame(World& world, double realDelta) {
         double s = SecondsSinceProcessStart();
         if (s >= 0) Log::Info("display: first frame presented " + std::to_string(static_cast<int>(s * 1000)) + " ms after start");
     }
+    renderer_->AfterPresent();
     swapTimes_.Add(frame, std::chrono::duration<double, std::milli>(Clock::now() - renderEnd).count());
     Pace(world.app().targetFrameRate);
 }
