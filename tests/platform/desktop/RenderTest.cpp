@@ -336,6 +336,39 @@ TEST_F(OffscreenRender, TexturesLiveAsLongAsTheirOwnersAndTextIsLaidOutOnce) {
     EXPECT_EQ(stats.ownTextures, textures - 2) << "the page is freed once nothing holds it";
 }
 
+TEST_F(OffscreenRender, TextsPreparedWithTheSceneDrawAsTheyWouldHaveWithoutBeingLaidOutAgain) {
+    // Two lists of the same texts: the first laid out ahead (as a scene load does), the second
+    // not; the first list's frame lays out and bakes nothing, and both give the same picture.
+    std::vector<platform::TextPart> ahead(3), plain(3);
+    const char* words[] = {"SCORE 120", "BEST 9", "GO!"};
+    DrawList second;
+    second.clear = list_.clear;
+    for (size_t i = 0; i < ahead.size(); ++i) {
+        ahead[i].text = plain[i].text = words[i];
+        ahead[i].size = plain[i].size = 0.3f + 0.2f * static_cast<float>(i);
+        DrawItem it;
+        it.position = {-1, 3.0f - 2.0f * static_cast<float>(i), 0};
+        it.scale = {1, 1.5f};
+        it.text = &ahead[i];
+        list_.items.push_back(it);
+        it.text = &plain[i];
+        second.items.push_back(it);
+    }
+    const auto& stats = off_.renderer().stats();
+    off_.renderer().PrepareText(list_, platform::ViewRect{0, 0, kW, kH}, 5);
+    EXPECT_EQ(stats.textLayouts, 3);
+    EXPECT_GT(stats.glyphsBaked, 0);
+    int baked = stats.glyphsBaked;
+    Render();
+    EXPECT_EQ(stats.textLayouts, 3) << "the prepared layouts are the ones drawn";
+    EXPECT_EQ(stats.glyphsBaked, baked);
+    std::vector<uint8_t> prepared = pixels_;
+    std::string error;
+    ASSERT_TRUE(off_.Render(second, kW, kH, 5, &pixels_, &error)) << error;
+    EXPECT_EQ(stats.textLayouts, 6);
+    EXPECT_TRUE(prepared == pixels_) << "text laid out ahead draws the same picture";
+}
+
 TEST_F(OffscreenRender, ArtKeptMidSceneDecodesAheadAndArtLetGoIsFreed) {
     // A scene starts with its own page; a road map's page kept after its first frame is decoded in
     // the background and drawn without a decode in the frame; once no longer kept it leaves the GPU

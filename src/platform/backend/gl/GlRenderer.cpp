@@ -641,12 +641,17 @@ struct GlRenderer::Impl {
         return l;
     }
 
+    // The pixel height a text item's glyphs are baked at in this view; 0 when it draws nothing.
+    int TextPixels(const DrawItem& it) const {
+        float pxExact = it.text->size * std::fabs(it.scale.y) * ppu;
+        if (!font.loaded() || pxExact < 0.5f) return 0;
+        return std::clamp(static_cast<int>(std::lround(pxExact)), 1, kMaxGlyphPx);
+    }
+
     void DrawText(const DrawItem& it, int item) {
-        const TextPart& tp = *it.text;
-        float pxExact = tp.size * std::fabs(it.scale.y) * ppu;
-        if (!font.loaded() || pxExact < 0.5f) return;
-        int px = std::clamp(static_cast<int>(std::lround(pxExact)), 1, kMaxGlyphPx);
-        const TextLayout& layout = Layout(tp, px);
+        int px = TextPixels(it);
+        if (px == 0) return;
+        const TextLayout& layout = Layout(*it.text, px);
         bool snap = it.rotation == 0 && it.scale.x > 0 && it.scale.y > 0;
         float rad = it.rotation * 3.14159265358979f / 180.0f;
         float c = std::cos(rad), s = std::sin(rad);
@@ -697,6 +702,13 @@ struct GlRenderer::Impl {
             first += n;
             count -= n;
         }
+    }
+
+    // World units to view pixels for this view.
+    void SetView(const ViewRect& view, float halfHeight) {
+        halfH = halfHeight;
+        halfW = halfHeight * static_cast<float>(view.width) / static_cast<float>(view.height);
+        ppu = static_cast<float>(view.height) / (2 * halfHeight);
     }
 
     // The fixed state every draw runs with. A software GL builds its pipelines for the state as a
@@ -918,10 +930,7 @@ void GlRenderer::RenderView(const DrawList& list, const ViewRect& view, int fbWi
     glClearColor(list.clear.r, list.clear.g, list.clear.b, list.clear.a);
     glClear(GL_COLOR_BUFFER_BIT);
 
-    m.halfH = halfHeight;
-    m.halfW = halfHeight * static_cast<float>(view.width) / static_cast<float>(view.height);
-    m.ppu = static_cast<float>(view.height) / (2 * halfHeight);
-
+    m.SetView(view, halfHeight);
     m.BindPrograms(1.0f / m.halfW, 1.0f / m.halfH);
 
     m.quads.clear();
@@ -932,6 +941,15 @@ void GlRenderer::RenderView(const DrawList& list, const ViewRect& view, int fbWi
     }
     m.Submit();
     glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::PrepareText(const DrawList& list, const ViewRect& view, float halfHeight) {
+    Impl& m = *impl_;
+    if (!m.program || view.width <= 0 || view.height <= 0) return;
+    m.SetView(view, halfHeight);
+    for (const DrawItem& it : list.items)
+        if (it.text)
+            if (int px = m.TextPixels(it)) m.Layout(*it.text, px);
 }
 
 void GlRenderer::AfterPresent() {

@@ -69,6 +69,9 @@ public:
     // textures nothing holds any more. RenderView does it too when the list's art changed;
     // calling it right after a scene load keeps that work out of the frame's drawing.
     void PrepareArt(const SceneArt& art);
+    // Lays out the list's texts as RenderView would draw them in this view, baking the glyphs they
+    // need: called with a new scene's first list, it keeps that work out of the scene's first frame.
+    void PrepareText(const DrawList& list, const ViewRect& view, float halfHeight);
     // On (the default): sprites that are wholly opaque are drawn without blending.
     // Off: everything blended: the reference picture the former is checked against.
     void SetOpaqueCores(bool on);

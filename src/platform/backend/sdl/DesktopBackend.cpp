@@ -332,16 +332,21 @@ double DesktopBackend::FrameDelta() {
 void DesktopBackend::EndFrame(World& world, double realDelta) {
     world.AdvanceAudio(static_cast<float>(realDelta));
     audio_.Sync(world);
-    // A new scene's art is decoded and uploaded here, before its first frame is drawn; art the game
-    // keeps later starts decoding in the background.
+    // A new scene's art is decoded and uploaded here, and its texts laid out with their glyphs,
+    // before its first frame is drawn; art the game keeps later starts decoding in the background.
+    world.BuildDrawList(list_);
     if (world.sceneArt().version != preparedArt_) {
         renderer_->PrepareArt(world.sceneArt());
         preparedArt_ = world.sceneArt().version;
-        if (world.sceneArt().scene != preparedScene_)
-            Log::Info("display: scene art prepared in " + std::to_string(renderer_->stats().lastPrepareMs) + " ms");
+        if (world.sceneArt().scene != preparedScene_) {
+            Clock::time_point textStart = Clock::now();
+            renderer_->PrepareText(list_, geometry_.view, world.camera().halfHeight);
+            double textMs = std::chrono::duration<double, std::milli>(Clock::now() - textStart).count();
+            Log::Info("display: scene art prepared in " + std::to_string(renderer_->stats().lastPrepareMs) + " ms, its texts in " +
+                      std::to_string(textMs) + " ms");
+        }
         preparedScene_ = world.sceneArt().scene;
     }
-    world.BuildDrawList(list_);
     const GlRenderer::Stats before = renderer_->stats();
     Clock::time_point renderStart = Clock::now();
     renderer_->RenderView(list_, geometry_.view, geometry_.drawableWidth, geometry_.drawableHeight, world.camera().halfHeight);
