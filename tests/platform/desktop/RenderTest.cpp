@@ -390,11 +390,19 @@ TEST_F(OffscreenRender, ArtKeptMidSceneDecodesAheadAndArtLetGoIsFreed) {
 
     art.textures.push_back(road->texture);
     ++art.version;
-    for (int frame = 0; frame < 500 && stats.textureBytes == sceneBytes; ++frame) {
+    size_t uploadFrames = 0;
+    for (int frame = 0; frame < 500 && (stats.textureBytes == sceneBytes || stats.artUploading > 0); ++frame) {
+        size_t before = stats.uploadedBytes;
         Render();
+        if (stats.uploadedBytes > before) {
+            ++uploadFrames;
+            EXPECT_LE(stats.uploadedBytes - before, platform::GlRenderer::kUploadBytesPerFrame) << "one frame's share";
+        }
         if (stats.textureBytes == sceneBytes) usleep(10000);
     }
     EXPECT_EQ(stats.textureBytes, sceneBytes + roadBytes) << "uploaded once decoded, before anything draws it";
+    EXPECT_EQ(stats.artUploading, 0);
+    EXPECT_GE(uploadFrames, roadBytes / platform::GlRenderer::kUploadBytesPerFrame) << "spread over frames";
     Add(road, 0, -2);
     Render();
     EXPECT_EQ(stats.firstDrawDecodes, 0);
@@ -411,6 +419,41 @@ TEST_F(OffscreenRender, ArtKeptMidSceneDecodesAheadAndArtLetGoIsFreed) {
     Render();
     EXPECT_EQ(stats.firstDrawDecodes, 1) << "art drawn unkept still draws, and is counted";
     EXPECT_GE(stats.peakTextureBytes, sceneBytes + roadBytes);
+}
+
+TEST_F(OffscreenRender, ArtDrawnWhilePartwayToTheGpuIsFinishedInThatFrame) {
+    platform::AssetCatalog assets(RB_ASSET_DIR);
+    std::string error;
+    SpriteRef car = assets.Sprite("car_player", &error), road = assets.Sprite("road_2", &error);
+    ASSERT_TRUE(car && road) << error;
+    platform::SceneArt art;
+    art.version = art.scene = 1;
+    art.textures = {car->texture};
+    list_.art = &art;
+    Add(car, -1, 0);
+    Render();
+    const auto& stats = off_.renderer().stats();
+    const size_t sceneBytes = stats.textureBytes;
+    art.textures.push_back(road->texture);
+    ++art.version;
+    for (int frame = 0; frame < 500 && stats.textureBytes == sceneBytes; ++frame) {
+        Render();
+        if (stats.textureBytes == sceneBytes) usleep(10000);
+    }
+    ASSERT_EQ(stats.artUploading, 1) << "the page takes more than a frame";
+    Add(road, 0, -2);
+    Add(road, 1, 3);
+    Render();
+    EXPECT_EQ(stats.artWaits, 1);
+    EXPECT_EQ(stats.artUploading, 0);
+
+    platform::OffscreenRenderer fresh;   // decodes and uploads the page whole when it is drawn
+    ASSERT_TRUE(fresh.Open(std::string(RB_ASSET_DIR) + "/" + platform::kDefaultFontAsset, &error)) << error;
+    DrawList unprepared = list_;
+    unprepared.art = nullptr;
+    std::vector<uint8_t> whole;
+    ASSERT_TRUE(fresh.Render(unprepared, kW, kH, 5, &whole, &error)) << error;
+    EXPECT_TRUE(whole == pixels_) << "every row of the page is up";
 }
 
 TEST_F(OffscreenRender, ArtDecodedAheadIsTheArtDrawnAndWhatIsNotTakenIsLetGo) {

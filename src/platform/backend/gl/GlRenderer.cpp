@@ -269,6 +269,8 @@ struct GlRenderer::Impl {
         size_t bytes = 0;
         bool listed = false;            // in the scene's art: freed when the art no longer lists it
         std::future<Decoded> decoding;  // listed after the scene's first frame: decoded in the background
+        Decoded arrived;                // decoded in the background, on its way to the GPU a few rows a frame
+        int rowsUp = 0;                 // rows of `arrived` uploaded so far
     };
     struct GlyphSlot {
         int page = -1, x = 0, y = 0, w = 0, h = 0, xoff = 0, yoff = 0;
@@ -351,13 +353,14 @@ struct GlRenderer::Impl {
         --stats.ownTextures;
     }
 
+    // A texture of that size for the slot, with these pixels or (null) none yet.
     void Upload(TexSlot& slot, int w, int h, const uint8_t* pixels) {
         slot.tex = MakeTexture(w, h, pixels);
         slot.texW = w;
         slot.texH = h;
         slot.bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
         stats.textureBytes += slot.bytes;
-        stats.uploadedBytes += slot.bytes;
+        if (pixels) stats.uploadedBytes += slot.bytes;
         stats.peakTextureBytes = std::max(stats.peakTextureBytes, stats.textureBytes);
         ++stats.ownTextures;
     }
@@ -433,9 +436,11 @@ struct GlRenderer::Impl {
                 if (artSeen) Log::Warning("art drawn before it was prepared, decoded in the frame: " + ref->path);
                 UploadFile(*ref, *slot, DecodeFile(ref->path));
             }
-        } else if (slot->decoding.valid()) {
+        } else if (slot->decoding.valid() || slot->arrived.pixels) {
             ++stats.artWaits;
-            UploadFile(*ref, *slot, slot->decoding.get());
+            if (slot->decoding.valid()) slot->arrived = slot->decoding.get();
+            UploadRows(*ref, *slot, SIZE_MAX);
+            stats.artUploading = std::max(0, stats.artUploading - 1);   // counted by this frame's UploadDecoded
         } else if (!ref->rgba.empty() && slot->version != ref->version) {
             UploadRuntimeTexture(*ref, *slot);
         }
@@ -488,11 +493,47 @@ struct GlRenderer::Impl {
         if (!background) stats.lastPrepareMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
 
-    // Uploads what finished decoding in the background.
+    // Takes what finished decoding in the background to the GPU, at most kUploadBytesPerFrame a
+    // frame: a road page (2.3 MB) uploaded whole cost its frame's render call milliseconds.
     void UploadDecoded() {
-        for (auto& [t, slot] : textures)
+        size_t budget = kUploadBytesPerFrame;
+        stats.artUploading = 0;
+        for (auto& [t, slot] : textures) {
             if (slot.decoding.valid() && slot.decoding.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-                UploadFile(*t, slot, slot.decoding.get());
+                slot.arrived = slot.decoding.get();
+            if (slot.arrived.pixels || !slot.arrived.error.empty()) budget -= UploadRows(*t, slot, budget);
+            if (slot.arrived.pixels || slot.decoding.valid()) ++stats.artUploading;
+        }
+    }
+
+    // Uploads the next rows of art that arrived from the background, at most `budget` bytes but
+    // at least a row; the slot draws once its last row is up. Returns the bytes uploaded.
+    size_t UploadRows(const Texture& tex, TexSlot& slot, size_t budget) {
+        Decoded& img = slot.arrived;
+        if (!img.pixels) {
+            if (!img.error.empty()) UploadFile(tex, slot, img);   // says what failed
+            img = Decoded{};
+            return 0;
+        }
+        if (budget == 0) return 0;
+        if (slot.rowsUp == 0) {
+            slot.trim = img.trim;
+            slot.core = img.core;
+            Upload(slot, img.width, img.height, nullptr);
+        }
+        const size_t row = static_cast<size_t>(img.width) * 4;
+        int rows = static_cast<int>(std::min<size_t>(std::max<size_t>(1, budget / row), static_cast<size_t>(img.height - slot.rowsUp)));
+        glBindTexture(GL_TEXTURE_2D, slot.tex);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, slot.rowsUp, img.width, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                        img.pixels.get() + static_cast<size_t>(slot.rowsUp) * row);
+        slot.rowsUp += rows;
+        stats.uploadedBytes += static_cast<size_t>(rows) * row;
+        if (slot.rowsUp == img.height) {
+            img = Decoded{};
+            slot.rowsUp = 0;
+        }
+        return std::min(budget, static_cast<size_t>(rows) * row);
     }
 
     // Frees the textures whose owners are gone (a scene's pages after it ended, a runtime texture

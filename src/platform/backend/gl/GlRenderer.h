@@ -46,11 +46,15 @@ public:
         size_t peakTextureBytes = 0; // the most textureBytes has been
         double lastPrepareMs = 0;    // the last scene's art prepared before its first frame: decoding and uploading
         int firstDrawDecodes = 0;    // art files decoded in the frame that first drew them (none were prepared)
-        int artWaits = 0;            // frames that drew art still decoding in the background and waited for it
+        int artWaits = 0;            // frames that drew art still decoding or uploading in the background and waited for it
+        int artUploading = 0;        // art kept in the background not yet wholly on the GPU (decoding or partway up)
         int textLayouts = 0;         // texts laid out since the start (a text that does not change is laid out once)
         size_t uploadedBytes = 0;    // texture bytes handed to the GL since the start (new glyph pages included)
         int glyphsBaked = 0;         // glyphs rasterised since the start
     };
+
+    // Art decoded in the background goes to the GPU in rows, at most this many bytes a frame.
+    static constexpr size_t kUploadBytesPerFrame = 512 * 1024;
 
     GlRenderer();
     ~GlRenderer() override;
