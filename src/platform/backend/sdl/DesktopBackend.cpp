@@ -15,6 +15,7 @@
 
 #include "platform/backend/al/AlAudioDevice.h"
 #include "platform/backend/gl/GlRenderer.h"
+#include "platform/backend/gl/PngDecode.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/sdl/CallTimes.h"
 #include "platform/backend/sdl/DesktopInput.h"
