@@ -23,7 +23,7 @@ platform::Json DriverResult::Snapshot(const std::string& label) const {
     return {};
 }
 
-DriverRun::DriverRun(const std::string& tag) {
+DriverRun::DriverRun(const std::string& tag) : exe_(ROADBRAWL_EXE) {
     static std::atomic<int> count{0};
     dir_ = fs::temp_directory_path() /
            ("rb_" + tag + "_" + std::to_string(::getpid()) + "_" + std::to_string(count++));
@@ -51,7 +51,7 @@ std::string DriverRun::Read(const std::string& name) const {
 
 DriverResult DriverRun::Run(const std::vector<std::string>& given, const std::vector<std::string>& env,
                             bool dataDir) const {
-    std::vector<std::string> args{ROADBRAWL_EXE};
+    std::vector<std::string> args{exe_};
     args.insert(args.end(), given.begin(), given.end());
     std::string traceFile;
     bool hasDataDir = false;
@@ -98,7 +98,7 @@ DriverResult DriverRun::Run(const std::vector<std::string>& given, const std::ve
     const int spawned = posix_spawn(&pid, argv[0], &io, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&io);
     if (spawned != 0) {
-        r.err = std::string("could not start ") + ROADBRAWL_EXE;
+        r.err = "could not start " + exe_;
         return r;
     }
     int raw = 0;

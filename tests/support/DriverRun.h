@@ -57,9 +57,14 @@ public:
     DriverResult Run(const std::string& args) const;
     // Runs a script headless with --seed and a trace (and --config when options give one).
     DriverResult Play(const std::string& script, const PlayOptions& options = {}) const;
+    // Later runs start this copy of the game instead of the built one (one copied away from its
+    // modules, say).
+    void UseExecutable(const std::filesystem::path& exe) { exe_ = exe.string(); }
+    const std::string& executable() const { return exe_; }
 
 private:
     std::filesystem::path dir_;
+    std::string exe_;   // the built game unless UseExecutable named another
 };
 
 // A value inside a trace object by a path of member names joined by "."; an array element is

@@ -156,3 +156,24 @@ TEST(AtlasLayout, PagesHoldEverySpriteApartWithinTheirSize) {
     }
     EXPECT_EQ(placed, sprites.size());
 }
+
+TEST(AtlasLayout, EqualSizedSpritesTakeTheirPlacesInListOrder) {
+    // C libraries sort equal sizes in different orders; the pages must not depend on it.
+    std::vector<atlas::Sprite> sprites;
+    for (int i = 0; i < 30; ++i) {
+        atlas::Sprite s;
+        s.name = "s" + std::to_string(i);
+        s.width = i % 3 == 0 ? 64 : 40 + i;   // ten of them 64x48, the rest all different
+        s.height = i % 3 == 0 ? 48 : 30 + 2 * i;
+        s.trim = {0, 0, s.width, s.height};
+        s.group = "race";
+        sprites.push_back(s);
+    }
+    atlas::PackPages(sprites);
+    for (int i = 3; i < 30; i += 3) {
+        const auto &before = sprites[static_cast<size_t>(i - 3)], &s = sprites[static_cast<size_t>(i)];
+        ASSERT_EQ(before.page, s.page);
+        EXPECT_TRUE(before.y < s.y || (before.y == s.y && before.x < s.x))
+            << before.name << " at " << before.x << "," << before.y << " and " << s.name << " at " << s.x << "," << s.y;
+    }
+}

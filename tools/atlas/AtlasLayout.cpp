@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <tuple>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -24,6 +25,26 @@ constexpr int kMinCoreArea = 32 * 32;
 
 int PaddedW(const Sprite& s) { return s.trim.x1 - s.trim.x0 + 2 * kPad; }
 int PaddedH(const Sprite& s) { return s.trim.y1 - s.trim.y0 + 2 * kPad; }
+
+// stb sorts the rectangles by size with qsort, and C libraries order equal sizes differently, so
+// equal-sized rectangles may come out in either order. Any order gives the same places; here they
+// are dealt out again, the first place to the lowest index, so every build writes the same pages.
+void SettleTies(std::vector<stbrp_rect>* rects) {
+    std::map<std::pair<int, int>, std::vector<size_t>> sameSize;
+    for (size_t k = 0; k < rects->size(); ++k) sameSize[{(*rects)[k].w, (*rects)[k].h}].push_back(k);
+    for (const auto& [size, members] : sameSize) {
+        if (members.size() < 2) continue;
+        std::vector<std::tuple<int, int, int>> places;   // unpacked last, then top to bottom, left to right
+        for (size_t k : members) places.emplace_back((*rects)[k].was_packed ? 0 : 1, (*rects)[k].y, (*rects)[k].x);
+        std::sort(places.begin(), places.end());
+        for (size_t j = 0; j < members.size(); ++j) {
+            stbrp_rect& r = (*rects)[members[j]];
+            r.was_packed = std::get<0>(places[j]) == 0 ? 1 : 0;
+            r.y = std::get<1>(places[j]);
+            r.x = std::get<2>(places[j]);
+        }
+    }
+}
 
 // Packs the listed sprites into pages as small as they allow.
 void PackInto(std::vector<Sprite>& sprites, std::vector<int> todo, const std::string& group, const std::string& kind,
@@ -48,7 +69,9 @@ void PackInto(std::vector<Sprite>& sprites, std::vector<int> todo, const std::st
             std::vector<stbrp_node> nodes(static_cast<size_t>(width));
             stbrp_context ctx;
             stbrp_init_target(&ctx, width, kMaxPageSide, nodes.data(), width);
-            return stbrp_pack_rects(&ctx, rects->data(), static_cast<int>(rects->size())) == 1;
+            bool all = stbrp_pack_rects(&ctx, rects->data(), static_cast<int>(rects->size())) == 1;
+            SettleTies(rects);
+            return all;
         };
         std::vector<stbrp_rect> rects;
         for (int w = std::min(maxW, kMaxPageSide); w <= kMaxPageSide; w += 16) {

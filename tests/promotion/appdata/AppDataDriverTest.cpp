@@ -2,6 +2,7 @@
 // --config file that points at a loopback server.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -94,6 +95,30 @@ TEST(AppDataDriver, ASlowServerStillAnswersAHeadlessRun) {
     ASSERT_FALSE(fetched.IsMissing()) << r.traceError;
     EXPECT_EQ(fetched.Member("appdata").Member("redirectCode").AsInt(), 3) << r.err;
     EXPECT_EQ(fetched.Member("appdata").Member("currentVersionCode").AsInt(), 30);
+}
+
+// The network module is loaded at the first request. A game whose module is missing still plays:
+// the fetch fails saying what is missing and where it was looked for, and nothing is sent.
+TEST(AppDataDriver, WithoutTheNetworkModuleTheFetchFailsSayingWhyAndTheGamePlaysOn) {
+    test::TestHttpServer server;
+    server.Reply("/motorlane/appdata", 200, R"({"redirectCode": 1, "currentVersionCode": 25})");
+    test::DriverRun run("appdata_no_net");
+    const std::filesystem::path alone = run.dir() / "bin" / "roadbrawl";
+    std::filesystem::create_directories(alone.parent_path());
+    std::filesystem::copy_file(run.executable(), alone);
+    run.UseExecutable(alone);
+    test::PlayOptions options;
+    options.config = R"({"promotionServer": ")" + server.Url("") + R"("})";
+    options.extra = {"--assets", RB_ASSET_DIR};
+    const test::DriverResult r = run.Play("0.1 fetch-appdata\n6 snapshot fetched\n6.1 tap startBt\n8 snapshot race\n8.1 quit\n", options);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("cannot load libroadbrawl_net.so"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find((run.dir() / "bin" / "libroadbrawl_net.so").string()), std::string::npos) << r.err;
+    const platform::Json fetched = r.Snapshot("fetched");
+    ASSERT_FALSE(fetched.IsMissing()) << r.traceError;
+    EXPECT_EQ(fetched.Member("appdata").Member("redirectCode").AsInt(), -1) << "no answer was taken";
+    EXPECT_TRUE(server.RequestedPaths().empty());
+    EXPECT_EQ(r.Snapshot("race").Member("scene").AsInt(), 1) << "the race starts as ever";
 }
 
 }  // namespace
