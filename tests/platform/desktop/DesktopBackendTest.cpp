@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/backend/gl/GlRenderer.h"
+#include "platform/backend/gl/PngDecode.h"
 #include "platform/render/ViewLayout.h"
 #include "platform/backend/sdl/DesktopBackend.h"
 #include "platform/core/World.h"

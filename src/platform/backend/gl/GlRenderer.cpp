@@ -7,20 +7,15 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <fstream>
 #include <future>
 #include <iterator>
 #include <unordered_map>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO
-#include <stb/stb_image.h>
-
 #include "platform/backend/gl/AtlasPacker.h"
 #include "platform/backend/gl/FontFace.h"
+#include "platform/backend/gl/PngDecode.h"
 #include "platform/core/Log.h"
+#include "platform/render/AssetCatalog.h"
 #include "platform/render/SpriteAsset.h"
 
 namespace platform {
@@ -149,7 +144,8 @@ GLuint Link(const char* vertex, const char* fragment, std::string* error) {
     return p;
 }
 
-GLuint MakeTexture(int w, int h, const void* pixels) {
+// A linear-filtered, clamped texture of RGBA8 texels (or LUMINANCE_ALPHA8 for glyphs).
+GLuint MakeTexture(int w, int h, const void* pixels, GLenum format = GL_RGBA) {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
@@ -159,14 +155,14 @@ GLuint MakeTexture(int w, int h, const void* pixels) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
     return t;
 }
 
 // A file's pixels, premultiplied, with its visible and opaque parts; what failed otherwise.
 struct Decoded {
     int width = 0, height = 0;
-    std::unique_ptr<uint8_t, void (*)(void*)> pixels{nullptr, stbi_image_free};
+    std::unique_ptr<uint8_t, void (*)(void*)> pixels{nullptr, std::free};
     std::string error;
     PixelRect trim, core;   // see MeasureAlpha
 };
@@ -203,35 +199,22 @@ void MeasureAlpha(Decoded& img) {
 
 Decoded DecodeFile(const std::string& path) {
     Decoded d;
-    std::vector<uint8_t> bytes;
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    if (bytes.empty()) {
-        d.error = "the file cannot be read";
-        return d;
-    }
-    int n = 0;
-    d.pixels.reset(stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &d.width, &d.height, &n, 4));
-    if (!d.pixels) {
-        d.error = std::string("not a PNG it can decode (") + stbi_failure_reason() + ")";
-        return d;
-    }
+    PngPixels img;
+    if (!DecodePngFile(path, &img, &d.error)) return d;
+    d.width = img.width;
+    d.height = img.height;
+    d.pixels = std::move(img.rgba);
     Premultiply(d.pixels.get(), static_cast<size_t>(d.width) * static_cast<size_t>(d.height) * 4);
     MeasureAlpha(d);
     return d;
 }
 
-// Decodes the files and hands each to `use` in order, decoding a few ahead on other threads where
-// there are threads: a scene's pages load in about the time of the largest, and only a few
-// pages' pixels are in memory at once.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 constexpr bool kThreads = false;
 #else
 constexpr bool kThreads = true;
 #endif
-constexpr size_t kDecodeAhead = 3;   // pages decoded at once
+constexpr size_t kDecodeAhead = 3;   // pages decoded ahead of the window
 
 // Starts decoding a file on another thread where there are threads; at once where there are none.
 std::future<Decoded> DecodeLater(const std::string& path) {
@@ -241,18 +224,19 @@ std::future<Decoded> DecodeLater(const std::string& path) {
     return done.get_future();
 }
 
+// Decodes the files one at a time, largest first, and hands each to `use` (which uploads it) as
+// soon as it is decoded. A page's pixels and its texture are both in memory while it uploads;
+// with the largest first and nothing else in flight, loading needs no more than the scene's
+// pages and the largest page once more.
 template <class Use>
 void DecodeFiles(const std::vector<std::string>& paths, Use use) {
-    if (!kThreads) {
-        for (size_t i = 0; i < paths.size(); ++i) use(i, DecodeFile(paths[i]));
-        return;
-    }
-    std::vector<std::future<Decoded>> jobs(paths.size());
+    std::vector<std::pair<uint64_t, size_t>> order;   // pixels, index
     for (size_t i = 0; i < paths.size(); ++i) {
-        for (size_t k = i; k < paths.size() && k < i + kDecodeAhead; ++k)
-            if (!jobs[k].valid()) jobs[k] = std::async(std::launch::async, DecodeFile, paths[k]);
-        use(i, jobs[i].get());
+        int w = 0, h = 0;
+        order.push_back({ReadPngSize(paths[i], &w, &h) ? static_cast<uint64_t>(w) * static_cast<uint64_t>(h) : 0, i});
     }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [pixels, i] : order) use(i, DecodeFile(paths[i]));
 }
 
 }  // namespace
@@ -319,6 +303,7 @@ struct GlRenderer::Impl {
     };
     std::vector<Run> runs;
     Stats stats;
+    GLuint blank = 0;   // 4x4 of nothing, kept from the warm-up: see LetGoOfFreed
     GLuint fbo = 0, fboTex = 0;
     int fboW = 0, fboH = 0;
     long frame = 0;
@@ -335,6 +320,7 @@ struct GlRenderer::Impl {
             if (t.tex) glDeleteTextures(1, &t.tex);
         if (!glyphPages.empty()) glDeleteTextures(static_cast<GLsizei>(glyphPages.size()), glyphPages.data());
         if (fboTex) glDeleteTextures(1, &fboTex);
+        if (blank) glDeleteTextures(1, &blank);
         if (fbo) glDeleteFramebuffers(1, &fbo);
         if (vbo) glDeleteBuffers(1, &vbo);
         if (ibo) glDeleteBuffers(1, &ibo);
@@ -446,17 +432,19 @@ struct GlRenderer::Impl {
         auto start = std::chrono::steady_clock::now();
         artVersion = art.version;
         artSeen = true;
-        Sweep();
+        bool freed = Sweep();
         for (auto it = textures.begin(); it != textures.end();) {
             const Texture* t = it->first;
             bool still = std::any_of(art.textures.begin(), art.textures.end(), [&](const TextureRef& r) { return r.get() == t; });
             if (it->second.listed && !still) {
+                freed = freed || it->second.tex;
                 Free(it->second);
                 it = textures.erase(it);   // waits for a decode still running
             } else {
                 ++it;
             }
         }
+        if (freed) LetGoOfFreed();
         const bool background = art.scene == drawnScene;
         std::vector<TexSlot*> todo;
         std::vector<const Texture*> files;
@@ -494,16 +482,38 @@ struct GlRenderer::Impl {
     }
 
     // Frees the textures whose owners are gone (a scene's pages after it ended, a runtime texture
-    // with its owner).
-    void Sweep() {
+    // with its owner); true if it freed any.
+    bool Sweep() {
+        bool freed = false;
         for (auto it = textures.begin(); it != textures.end();) {
             if (it->second.owner.expired()) {
+                freed = freed || it->second.tex;
                 Free(it->second);
                 it = textures.erase(it);
             } else {
                 ++it;
             }
         }
+        return freed;
+    }
+
+    // A software GL (Mesa's llvmpipe) keeps a deleted texture's memory while the last draw's state
+    // still names it, until the next draw. A draw of nothing on the blank texture lets it go now,
+    // so a scene's old pages are gone before its new ones decode.
+    void LetGoOfFreed() {
+        glUseProgram(programs[1]);
+        glBindTexture(GL_TEXTURE_2D, blank);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        const Vertex none[4] = {};
+        glBufferData(GL_ARRAY_BUFFER, sizeof none, none, GL_STREAM_DRAW);
+        glEnableVertexAttribArray(kPos);
+        glEnableVertexAttribArray(kUv);
+        glEnableVertexAttribArray(kColor);
+        const int calls = stats.drawCalls;   // not one of the frame's
+        Draw(0, 1);
+        stats.drawCalls = calls;
+        glFlush();
     }
 
     const GlyphSlot& Glyph(uint32_t cp, int px) {
@@ -514,24 +524,26 @@ struct GlRenderer::Impl {
         FontFace::Bitmap b = font.Bake(cp, px);
         if (b.width > 0) {
             int W = b.width + 2 * kGlyphPad, H = b.height + 2 * kGlyphPad;
-            std::vector<uint8_t> rgba(static_cast<size_t>(W) * static_cast<size_t>(H) * 4, 0);
+            // Premultiplied white as luminance and alpha, (c, c): sampled as (c, c, c, c), the
+            // same texel as RGBA in half the memory.
+            std::vector<uint8_t> la(static_cast<size_t>(W) * static_cast<size_t>(H) * 2, 0);
             for (int y = 0; y < b.height; ++y)
                 for (int x = 0; x < b.width; ++x) {
                     uint8_t c = b.coverage[static_cast<size_t>(y) * static_cast<size_t>(b.width) + static_cast<size_t>(x)];
-                    uint8_t* d = &rgba[(static_cast<size_t>(y + kGlyphPad) * static_cast<size_t>(W) + static_cast<size_t>(x + kGlyphPad)) * 4];
-                    d[0] = d[1] = d[2] = d[3] = c;   // premultiplied white
+                    uint8_t* d = &la[(static_cast<size_t>(y + kGlyphPad) * static_cast<size_t>(W) + static_cast<size_t>(x + kGlyphPad)) * 2];
+                    d[0] = d[1] = c;
                 }
             auto spot = glyphPacker.Place(W, H);
             if (spot.page >= 0) {
                 while (static_cast<int>(glyphPages.size()) <= spot.page) {
-                    glyphPages.push_back(MakeTexture(kGlyphPage, kGlyphPage, nullptr));
+                    glyphPages.push_back(MakeTexture(kGlyphPage, kGlyphPage, nullptr, GL_LUMINANCE_ALPHA));
                     stats.atlasPages = static_cast<int>(glyphPages.size());
-                    stats.textureBytes += static_cast<size_t>(kGlyphPage) * kGlyphPage * 4;
+                    stats.textureBytes += static_cast<size_t>(kGlyphPage) * kGlyphPage * 2;
                     stats.peakTextureBytes = std::max(stats.peakTextureBytes, stats.textureBytes);
                 }
                 glBindTexture(GL_TEXTURE_2D, glyphPages[static_cast<size_t>(spot.page)]);
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-                glTexSubImage2D(GL_TEXTURE_2D, 0, spot.x, spot.y, W, H, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+                glTexSubImage2D(GL_TEXTURE_2D, 0, spot.x, spot.y, W, H, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, la.data());
                 g.page = spot.page;
                 g.x = spot.x + kGlyphPad;
                 g.y = spot.y + kGlyphPad;
@@ -705,25 +717,27 @@ struct GlRenderer::Impl {
     }
 
     // Draws a speck with every state a frame uses (either program, blended or not, on pages of
-    // either kind of size) and clears it away: a software GL builds a pipeline per state at its
-    // first use, which would otherwise land on the first frame.
+    // either kind of size and on a glyph page) and clears it away: a software GL builds a
+    // pipeline per state at its first use, which would otherwise land on the first frame.
     void WarmUp() {
         const uint8_t texels[4 * 4 * 4] = {};
-        GLuint specks[2] = {MakeTexture(3, 3, texels), MakeTexture(4, 4, texels)};
+        GLuint specks[3] = {MakeTexture(3, 3, texels), MakeTexture(4, 4, texels), MakeTexture(4, 4, texels, GL_LUMINANCE_ALPHA)};
         Vertex v[4] = {{-1, -1, 0, 0, 255, 255, 255, 255}, {-0.99f, -1, 1, 0, 255, 255, 255, 255},
                        {-0.99f, -0.99f, 1, 1, 255, 255, 255, 255}, {-1, -0.99f, 0, 1, 255, 255, 255, 255}};
         BindPrograms(1, 1);
         glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
-        for (int k = 0; k < 4; ++k) {
-            glUseProgram(programs[k / 2]);
-            glBindTexture(GL_TEXTURE_2D, specks[k % 2]);
+        for (int k = 0; k < 6; ++k) {
+            glUseProgram(programs[k / 3]);
+            glBindTexture(GL_TEXTURE_2D, specks[k % 3]);
             for (int blend = 0; blend < 2; ++blend) {
                 if (blend) glEnable(GL_BLEND);
                 else glDisable(GL_BLEND);
                 Draw(0, 1);
             }
         }
-        glDeleteTextures(2, specks);
+        blank = specks[1];
+        glDeleteTextures(1, &specks[0]);
+        glDeleteTextures(1, &specks[2]);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         glFlush();
@@ -976,21 +990,6 @@ bool GlRenderer::RenderToImage(const DrawList& list, int width, int height, floa
         if (error) *error = "drawing the offscreen image failed with GL error " + std::to_string(e);
         return false;
     }
-    return true;
-}
-
-bool ReadPngRgba(const std::string& path, int* width, int* height, std::vector<uint8_t>* rgba, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    int n = 0;
-    std::unique_ptr<uint8_t, void (*)(void*)> pixels(
-        bytes.empty() ? nullptr : stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), width, height, &n, 4),
-        stbi_image_free);
-    if (!pixels) {
-        *error = bytes.empty() ? "the file cannot be read" : std::string("not a PNG it can decode (") + stbi_failure_reason() + ")";
-        return false;
-    }
-    rgba->assign(pixels.get(), pixels.get() + static_cast<size_t>(*width) * static_cast<size_t>(*height) * 4);
     return true;
 }
 

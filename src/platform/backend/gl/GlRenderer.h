@@ -88,7 +88,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// A PNG file's pixels as straight (not premultiplied) RGBA rows, top to bottom (the window icon).
-bool ReadPngRgba(const std::string& path, int* width, int* height, std::vector<uint8_t>* rgba, std::string* error);
-
 }  // namespace platform

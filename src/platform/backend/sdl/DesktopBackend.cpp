@@ -16,6 +16,7 @@
 
 #include "platform/backend/al/AlAudioDevice.h"
 #include "platform/backend/gl/GlRenderer.h"
+#include "platform/backend/gl/PngDecode.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/sdl/DesktopInput.h"
 #include "platform/backend/sdl/DesktopUrlOpener.h"
