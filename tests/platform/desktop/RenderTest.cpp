@@ -421,6 +421,42 @@ TEST_F(OffscreenRender, ArtKeptMidSceneDecodesAheadAndArtLetGoIsFreed) {
     EXPECT_GE(stats.peakTextureBytes, sceneBytes + roadBytes);
 }
 
+TEST_F(OffscreenRender, PagesKeptTogetherAreMadeEachInAFrameThatUploadsNothingElse) {
+    // Making a texture costs a software GL milliseconds by itself (it sets up the memory), so a
+    // frame makes at most one and uploads no rows besides.
+    platform::AssetCatalog assets(RB_ASSET_DIR);
+    std::string error;
+    SpriteRef car = assets.Sprite("car_player", &error), one = assets.Sprite("road_1", &error), two = assets.Sprite("road_2", &error);
+    ASSERT_TRUE(car && one && two) << error;
+    ASSERT_NE(one->texture, two->texture);
+    platform::SceneArt art;
+    art.version = art.scene = 1;
+    art.textures = {car->texture};
+    list_.art = &art;
+    Add(car, -1, 0);
+    Render();
+    const auto& stats = off_.renderer().stats();
+    const size_t all = stats.textureBytes + 4 * (static_cast<size_t>(one->texture->width) * static_cast<size_t>(one->texture->height) +
+                                                 static_cast<size_t>(two->texture->width) * static_cast<size_t>(two->texture->height));
+    art.textures.push_back(one->texture);
+    art.textures.push_back(two->texture);
+    ++art.version;
+    int made = 0;
+    for (int frame = 0; frame < 500 && (stats.textureBytes < all || stats.artUploading > 0); ++frame) {
+        size_t bytes = stats.textureBytes, uploaded = stats.uploadedBytes;
+        Render();
+        if (stats.textureBytes == bytes) {
+            usleep(2000);
+            continue;
+        }
+        ++made;
+        EXPECT_EQ(stats.uploadedBytes, uploaded) << "frame " << frame << " made a texture and uploaded rows too";
+    }
+    EXPECT_EQ(made, 2) << "one page made a frame";
+    EXPECT_EQ(stats.textureBytes, all);
+    EXPECT_EQ(stats.artUploading, 0);
+}
+
 TEST_F(OffscreenRender, ArtDrawnWhilePartwayToTheGpuIsFinishedInThatFrame) {
     platform::AssetCatalog assets(RB_ASSET_DIR);
     std::string error;

@@ -504,10 +504,14 @@ struct GlRenderer::Impl {
             return 0;
         }
         if (budget == 0) return 0;
-        if (slot.rowsUp == 0) {
+        if (!slot.tex) {
+            // The GL sets up a new texture's memory as it makes it (llvmpipe: about 2.4 ms for a
+            // road page): that takes a frame's share on its own, in a frame that uploaded nothing.
+            if (budget < kUploadBytesPerFrame) return 0;
             slot.trim = img.trim;
             slot.core = img.core;
             Upload(slot, img.width, img.height, nullptr);
+            if (budget != SIZE_MAX) return budget;
         }
         const size_t row = static_cast<size_t>(img.width) * 4;
         int rows = static_cast<int>(std::min<size_t>(std::max<size_t>(1, budget / row), static_cast<size_t>(img.height - slot.rowsUp)));
