@@ -106,6 +106,46 @@ TEST(DesktopBackend, RunsFramesOnTheOffscreenDriver) {
     EXPECT_EQ(platform::Services::urls, nullptr);
 }
 
+// Gamepads open once the first frame is shown; one plugged in before the window opened still
+// arrives then, and steers.
+TEST(DesktopBackend, AGamepadPluggedInBeforeStartArrivesAfterTheFirstFrame) {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ::setenv("ALSOFT_DRIVERS", "null", 1);
+    // The offscreen window never has the focus, without which SDL holds back gamepad input.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
+
+    platform::AssetCatalog assets(RB_ASSET_DIR);
+    platform::BehaviourRegistry registry;
+    platform::World world(assets, registry);
+    std::string error;
+    auto backend = platform::CreateDesktopBackend(platform::DesktopOptions{540, 960}, world, &error);
+    if (!backend) {
+        SDL_JoystickClose(stick);
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        GTEST_SKIP() << "no offscreen GL window here: " << error;
+    }
+    auto frame = [&] {
+        EXPECT_TRUE(backend->BeginFrame(world));
+        double dt = backend->FrameDelta();
+        world.Step(dt);
+        backend->EndFrame(world, dt);
+    };
+    frame();   // shown: the gamepads open
+    frame();   // the pad arrives
+    ASSERT_EQ(SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1), 0);
+    SDL_JoystickUpdate();
+    ASSERT_TRUE(backend->BeginFrame(world));
+    EXPECT_TRUE(world.input().leftHeld) << "the pad plugged in before the start steers";
+    SDL_JoystickClose(stick);
+    backend.reset();
+}
+
 TEST(DesktopBackend, MissingDisplaySaysSoAndSuggestsHeadless) {
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/sdl/DesktopInput.h"
 #include "platform/backend/sdl/DesktopUrlOpener.h"
+#include "platform/backend/sdl/GlDriverPreload.h"
 #include "platform/backend/sdl/OffscreenRenderer.h"
 #include "platform/backend/sdl/X11Screen.h"
 #include "platform/core/Log.h"
@@ -75,6 +77,8 @@ public:
     bool Screenshot(World& world, const std::string& path, std::string* error) override;
 
 private:
+    // What the first frame does without (the window's icon, sensors, gamepads), once it is shown.
+    void OpenAfterFirstFrame(World& world);
     void UpdateGeometry(World& world);
     void ToggleFullscreen(World& world);
     void SetAppPaused(World& world, bool paused);
@@ -131,7 +135,11 @@ bool DesktopBackend::Open(const DesktopOptions& options, World& world, std::stri
     if (!world.sceneList().empty()) renderer_->PrefetchArt(world.assets().SceneArt(world.sceneList().front()));
     // The sound device (a sound server's answer) opens meanwhile too; joined before Open returns.
     std::future<bool> audioOpened = std::async(std::launch::async, [this, &world] { return audio_.Open(world.assets()); });
-    bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0 && SDL_GetNumVideoDisplays() >= 1;
+    // SDL's own library look-ups first; then the GL driver loads while the display opens.
+    bool started = SDL_Init(SDL_INIT_EVENTS) == 0;
+    std::optional<GlDriverPreload> glLibraries;
+    if (started) glLibraries.emplace();
+    started = started && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GetNumVideoDisplays() >= 1;
     std::string why = started ? "" : SDL_GetError();
     if (started) {
         // With no display SDL may fall back on a driver that shows nothing; only take one when asked for.
@@ -149,9 +157,6 @@ bool DesktopBackend::Open(const DesktopOptions& options, World& world, std::stri
         return false;
     }
     sdlStarted_ = true;
-    SDL_InitSubSystem(SDL_INIT_SENSOR);   // phones and tablets; a desktop without sensors is fine
-    // Gamepads: those plugged in now and later arrive as device-added events.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::Info(std::string("gamepads: none (SDL: ") + SDL_GetError() + ")");
 
     int w = options.width > 0 ? options.width : 540, h = options.height > 0 ? options.height : 960;
     SDL_Rect usable;
@@ -177,7 +182,7 @@ bool DesktopBackend::Open(const DesktopOptions& options, World& world, std::stri
                  SDL_GetError();
         return false;
     }
-    SetWindowIcon(window_, world.assets().Path("icon.png"));
+    glLibraries.reset();   // the window has loaded them: the thread is done or nearly
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         *error = std::string("cannot get an OpenGL ES 2.0 context for the game window: ") + SDL_GetError() +
@@ -190,10 +195,17 @@ bool DesktopBackend::Open(const DesktopOptions& options, World& world, std::stri
 
     if (!renderer_->Init(world.assets().Path(kDefaultFontAsset), error)) return false;
     audioOpened.get();
-    input_.OpenAccelerometer();
     Services::urls = &urls_;
     UpdateGeometry(world);
     return true;
+}
+
+void DesktopBackend::OpenAfterFirstFrame(World& world) {
+    SetWindowIcon(window_, world.assets().Path("icon.png"));
+    SDL_InitSubSystem(SDL_INIT_SENSOR);   // phones and tablets; a desktop without sensors is fine
+    input_.OpenAccelerometer();
+    // Gamepads: those plugged in already and those plugged in later arrive as device-added events.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::Info(std::string("gamepads: none (SDL: ") + SDL_GetError() + ")");
 }
 
 void DesktopBackend::UpdateGeometry(World& world) {
@@ -338,6 +350,7 @@ void DesktopBackend::EndFrame(World& world, double realDelta) {
         presented_ = true;
         double s = SecondsSinceProcessStart();
         if (s >= 0) Log::Info("display: first frame presented " + std::to_string(static_cast<int>(s * 1000)) + " ms after start");
+        OpenAfterFirstFrame(world);
     }
     Pace(world.app().targetFrameRate);
 }
