@@ -233,6 +233,33 @@ TEST_F(OffscreenRender, SceneArtAndTextTakeAFewDrawCalls) {
     EXPECT_GT(At(-2.5f, -4.5f).r + At(-2.5f, -4.5f).g + At(-2.5f, -4.5f).b, 0) << "the player car is drawn";
 }
 
+TEST_F(OffscreenRender, BatchesLongerThanTheIndicesReachLandEachQuadInItsPlace) {
+    // 5000 red then 5000 green quads on a 100 x 100 grid: the green batch starts inside the first
+    // window of 8192 quads the 16-bit indices reach and runs on into the second.
+    SpriteRef red = Solid(3, 3, 255, 0, 0, 255, 96), green = Solid(3, 3, 0, 255, 0, 255, 96);
+    auto cell = [](int i, float* x, float* y) {
+        *x = -2.8125f + (static_cast<float>(i % 100) + 0.5f) * 0.05625f;
+        *y = 5.0f - (static_cast<float>(i / 100) + 0.5f) * 0.1f;
+    };
+    for (int i = 0; i < 10000; ++i) {
+        float x = 0, y = 0;
+        cell(i, &x, &y);
+        Add(i < 5000 ? red : green, x, y);
+    }
+    Render();
+    int wrong = 0, firstWrong = -1;
+    for (int i = 0; i < 10000; ++i) {
+        float x = 0, y = 0;
+        cell(i, &x, &y);
+        Rgb c = At(x, y);
+        bool ok = i < 5000 ? (c.r == 255 && c.g == 0) : (c.g == 255 && c.r == 0);
+        if (!ok && wrong++ == 0) firstWrong = i;
+    }
+    EXPECT_EQ(wrong, 0) << "quads missing or misplaced, the first at " << firstWrong;
+    EXPECT_EQ(At(0, 0).b, 0);
+    EXPECT_EQ(off_.renderer().stats().quads, 10000);
+}
+
 TEST_F(OffscreenRender, OpaqueArtDrawnUnblendedGivesTheBlendedPicture) {
     // A busy frame of the game's art, rotated, scaled, flipped and tinted, overlapping in every
     // order: with wholly opaque art drawn unblended it must match the picture of everything
@@ -309,6 +336,39 @@ TEST_F(OffscreenRender, TexturesLiveAsLongAsTheirOwnersAndTextIsLaidOutOnce) {
     EXPECT_EQ(stats.ownTextures, textures - 2) << "the page is freed once nothing holds it";
 }
 
+TEST_F(OffscreenRender, TextsPreparedWithTheSceneDrawAsTheyWouldHaveWithoutBeingLaidOutAgain) {
+    // Two lists of the same texts: the first laid out ahead (as a scene load does), the second
+    // not; the first list's frame lays out and bakes nothing, and both give the same picture.
+    std::vector<platform::TextPart> ahead(3), plain(3);
+    const char* words[] = {"SCORE 120", "BEST 9", "GO!"};
+    DrawList second;
+    second.clear = list_.clear;
+    for (size_t i = 0; i < ahead.size(); ++i) {
+        ahead[i].text = plain[i].text = words[i];
+        ahead[i].size = plain[i].size = 0.3f + 0.2f * static_cast<float>(i);
+        DrawItem it;
+        it.position = {-1, 3.0f - 2.0f * static_cast<float>(i), 0};
+        it.scale = {1, 1.5f};
+        it.text = &ahead[i];
+        list_.items.push_back(it);
+        it.text = &plain[i];
+        second.items.push_back(it);
+    }
+    const auto& stats = off_.renderer().stats();
+    off_.renderer().PrepareText(list_, platform::ViewRect{0, 0, kW, kH}, 5);
+    EXPECT_EQ(stats.textLayouts, 3);
+    EXPECT_GT(stats.glyphsBaked, 0);
+    int baked = stats.glyphsBaked;
+    Render();
+    EXPECT_EQ(stats.textLayouts, 3) << "the prepared layouts are the ones drawn";
+    EXPECT_EQ(stats.glyphsBaked, baked);
+    std::vector<uint8_t> prepared = pixels_;
+    std::string error;
+    ASSERT_TRUE(off_.Render(second, kW, kH, 5, &pixels_, &error)) << error;
+    EXPECT_EQ(stats.textLayouts, 6);
+    EXPECT_TRUE(prepared == pixels_) << "text laid out ahead draws the same picture";
+}
+
 TEST_F(OffscreenRender, ArtKeptMidSceneDecodesAheadAndArtLetGoIsFreed) {
     // A scene starts with its own page; a road map's page kept after its first frame is decoded in
     // the background and drawn without a decode in the frame; once no longer kept it leaves the GPU
@@ -330,11 +390,19 @@ TEST_F(OffscreenRender, ArtKeptMidSceneDecodesAheadAndArtLetGoIsFreed) {
 
     art.textures.push_back(road->texture);
     ++art.version;
-    for (int frame = 0; frame < 500 && stats.textureBytes == sceneBytes; ++frame) {
+    size_t uploadFrames = 0;
+    for (int frame = 0; frame < 500 && (stats.textureBytes == sceneBytes || stats.artUploading > 0); ++frame) {
+        size_t before = stats.uploadedBytes;
         Render();
+        if (stats.uploadedBytes > before) {
+            ++uploadFrames;
+            EXPECT_LE(stats.uploadedBytes - before, platform::GlRenderer::kUploadBytesPerFrame) << "one frame's share";
+        }
         if (stats.textureBytes == sceneBytes) usleep(10000);
     }
     EXPECT_EQ(stats.textureBytes, sceneBytes + roadBytes) << "uploaded once decoded, before anything draws it";
+    EXPECT_EQ(stats.artUploading, 0);
+    EXPECT_GE(uploadFrames, roadBytes / platform::GlRenderer::kUploadBytesPerFrame) << "spread over frames";
     Add(road, 0, -2);
     Render();
     EXPECT_EQ(stats.firstDrawDecodes, 0);
@@ -351,6 +419,41 @@ TEST_F(OffscreenRender, ArtKeptMidSceneDecodesAheadAndArtLetGoIsFreed) {
     Render();
     EXPECT_EQ(stats.firstDrawDecodes, 1) << "art drawn unkept still draws, and is counted";
     EXPECT_GE(stats.peakTextureBytes, sceneBytes + roadBytes);
+}
+
+TEST_F(OffscreenRender, ArtDrawnWhilePartwayToTheGpuIsFinishedInThatFrame) {
+    platform::AssetCatalog assets(RB_ASSET_DIR);
+    std::string error;
+    SpriteRef car = assets.Sprite("car_player", &error), road = assets.Sprite("road_2", &error);
+    ASSERT_TRUE(car && road) << error;
+    platform::SceneArt art;
+    art.version = art.scene = 1;
+    art.textures = {car->texture};
+    list_.art = &art;
+    Add(car, -1, 0);
+    Render();
+    const auto& stats = off_.renderer().stats();
+    const size_t sceneBytes = stats.textureBytes;
+    art.textures.push_back(road->texture);
+    ++art.version;
+    for (int frame = 0; frame < 500 && stats.textureBytes == sceneBytes; ++frame) {
+        Render();
+        if (stats.textureBytes == sceneBytes) usleep(10000);
+    }
+    ASSERT_EQ(stats.artUploading, 1) << "the page takes more than a frame";
+    Add(road, 0, -2);
+    Add(road, 1, 3);
+    Render();
+    EXPECT_EQ(stats.artWaits, 1);
+    EXPECT_EQ(stats.artUploading, 0);
+
+    platform::OffscreenRenderer fresh;   // decodes and uploads the page whole when it is drawn
+    ASSERT_TRUE(fresh.Open(std::string(RB_ASSET_DIR) + "/" + platform::kDefaultFontAsset, &error)) << error;
+    DrawList unprepared = list_;
+    unprepared.art = nullptr;
+    std::vector<uint8_t> whole;
+    ASSERT_TRUE(fresh.Render(unprepared, kW, kH, 5, &whole, &error)) << error;
+    EXPECT_TRUE(whole == pixels_) << "every row of the page is up";
 }
 
 TEST_F(OffscreenRender, ArtDecodedAheadIsTheArtDrawnAndWhatIsNotTakenIsLetGo) {

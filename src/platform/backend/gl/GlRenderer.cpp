@@ -253,6 +253,8 @@ struct GlRenderer::Impl {
         size_t bytes = 0;
         bool listed = false;            // in the scene's art: freed when the art no longer lists it
         std::future<Decoded> decoding;  // listed after the scene's first frame: decoded in the background
+        Decoded arrived;                // decoded in the background, on its way to the GPU a few rows a frame
+        int rowsUp = 0;                 // rows of `arrived` uploaded so far
     };
     struct GlyphSlot {
         int page = -1, x = 0, y = 0, w = 0, h = 0, xoff = 0, yoff = 0;
@@ -337,12 +339,14 @@ struct GlRenderer::Impl {
         --stats.ownTextures;
     }
 
+    // A texture of that size for the slot, with these pixels or (null) none yet.
     void Upload(TexSlot& slot, int w, int h, const uint8_t* pixels) {
         slot.tex = MakeTexture(w, h, pixels);
         slot.texW = w;
         slot.texH = h;
         slot.bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
         stats.textureBytes += slot.bytes;
+        if (pixels) stats.uploadedBytes += slot.bytes;
         stats.peakTextureBytes = std::max(stats.peakTextureBytes, stats.textureBytes);
         ++stats.ownTextures;
     }
@@ -376,6 +380,7 @@ struct GlRenderer::Impl {
             glBindTexture(GL_TEXTURE_2D, slot.tex);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex.width, tex.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            stats.uploadedBytes += pixels.size();
             return;
         }
         Free(slot);
@@ -417,9 +422,11 @@ struct GlRenderer::Impl {
                 if (artSeen) Log::Warning("art drawn before it was prepared, decoded in the frame: " + ref->path);
                 UploadFile(*ref, *slot, DecodeFile(ref->path));
             }
-        } else if (slot->decoding.valid()) {
+        } else if (slot->decoding.valid() || slot->arrived.pixels) {
             ++stats.artWaits;
-            UploadFile(*ref, *slot, slot->decoding.get());
+            if (slot->decoding.valid()) slot->arrived = slot->decoding.get();
+            UploadRows(*ref, *slot, SIZE_MAX);
+            stats.artUploading = std::max(0, stats.artUploading - 1);   // counted by this frame's UploadDecoded
         } else if (!ref->rgba.empty() && slot->version != ref->version) {
             UploadRuntimeTexture(*ref, *slot);
         }
@@ -474,11 +481,47 @@ struct GlRenderer::Impl {
         if (!background) stats.lastPrepareMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
 
-    // Uploads what finished decoding in the background.
+    // Takes what finished decoding in the background to the GPU, at most kUploadBytesPerFrame a
+    // frame: a road page (2.3 MB) uploaded whole cost its frame's render call milliseconds.
     void UploadDecoded() {
-        for (auto& [t, slot] : textures)
+        size_t budget = kUploadBytesPerFrame;
+        stats.artUploading = 0;
+        for (auto& [t, slot] : textures) {
             if (slot.decoding.valid() && slot.decoding.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-                UploadFile(*t, slot, slot.decoding.get());
+                slot.arrived = slot.decoding.get();
+            if (slot.arrived.pixels || !slot.arrived.error.empty()) budget -= UploadRows(*t, slot, budget);
+            if (slot.arrived.pixels || slot.decoding.valid()) ++stats.artUploading;
+        }
+    }
+
+    // Uploads the next rows of art that arrived from the background, at most `budget` bytes but
+    // at least a row; the slot draws once its last row is up. Returns the bytes uploaded.
+    size_t UploadRows(const Texture& tex, TexSlot& slot, size_t budget) {
+        Decoded& img = slot.arrived;
+        if (!img.pixels) {
+            if (!img.error.empty()) UploadFile(tex, slot, img);   // says what failed
+            img = Decoded{};
+            return 0;
+        }
+        if (budget == 0) return 0;
+        if (slot.rowsUp == 0) {
+            slot.trim = img.trim;
+            slot.core = img.core;
+            Upload(slot, img.width, img.height, nullptr);
+        }
+        const size_t row = static_cast<size_t>(img.width) * 4;
+        int rows = static_cast<int>(std::min<size_t>(std::max<size_t>(1, budget / row), static_cast<size_t>(img.height - slot.rowsUp)));
+        glBindTexture(GL_TEXTURE_2D, slot.tex);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, slot.rowsUp, img.width, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                        img.pixels.get() + static_cast<size_t>(slot.rowsUp) * row);
+        slot.rowsUp += rows;
+        stats.uploadedBytes += static_cast<size_t>(rows) * row;
+        if (slot.rowsUp == img.height) {
+            img = Decoded{};
+            slot.rowsUp = 0;
+        }
+        return std::min(budget, static_cast<size_t>(rows) * row);
     }
 
     // Frees the textures whose owners are gone (a scene's pages after it ended, a runtime texture
@@ -522,6 +565,7 @@ struct GlRenderer::Impl {
         if (it != glyphs.end()) return it->second;
         GlyphSlot g;
         FontFace::Bitmap b = font.Bake(cp, px);
+        ++stats.glyphsBaked;
         if (b.width > 0) {
             int W = b.width + 2 * kGlyphPad, H = b.height + 2 * kGlyphPad;
             // Premultiplied white as luminance and alpha, (c, c): sampled as (c, c, c, c), the
@@ -539,11 +583,13 @@ struct GlRenderer::Impl {
                     glyphPages.push_back(MakeTexture(kGlyphPage, kGlyphPage, nullptr, GL_LUMINANCE_ALPHA));
                     stats.atlasPages = static_cast<int>(glyphPages.size());
                     stats.textureBytes += static_cast<size_t>(kGlyphPage) * kGlyphPage * 2;
+                    stats.uploadedBytes += static_cast<size_t>(kGlyphPage) * kGlyphPage * 2;
                     stats.peakTextureBytes = std::max(stats.peakTextureBytes, stats.textureBytes);
                 }
                 glBindTexture(GL_TEXTURE_2D, glyphPages[static_cast<size_t>(spot.page)]);
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
                 glTexSubImage2D(GL_TEXTURE_2D, 0, spot.x, spot.y, W, H, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, la.data());
+                stats.uploadedBytes += la.size();
                 g.page = spot.page;
                 g.x = spot.x + kGlyphPad;
                 g.y = spot.y + kGlyphPad;
@@ -648,12 +694,17 @@ struct GlRenderer::Impl {
         return l;
     }
 
+    // The pixel height a text item's glyphs are baked at in this view; 0 when it draws nothing.
+    int TextPixels(const DrawItem& it) const {
+        float pxExact = it.text->size * std::fabs(it.scale.y) * ppu;
+        if (!font.loaded() || pxExact < 0.5f) return 0;
+        return std::clamp(static_cast<int>(std::lround(pxExact)), 1, kMaxGlyphPx);
+    }
+
     void DrawText(const DrawItem& it, int item) {
-        const TextPart& tp = *it.text;
-        float pxExact = tp.size * std::fabs(it.scale.y) * ppu;
-        if (!font.loaded() || pxExact < 0.5f) return;
-        int px = std::clamp(static_cast<int>(std::lround(pxExact)), 1, kMaxGlyphPx);
-        const TextLayout& layout = Layout(tp, px);
+        int px = TextPixels(it);
+        if (px == 0) return;
+        const TextLayout& layout = Layout(*it.text, px);
         bool snap = it.rotation == 0 && it.scale.x > 0 && it.scale.y > 0;
         float rad = it.rotation * 3.14159265358979f / 180.0f;
         float c = std::cos(rad), s = std::sin(rad);
@@ -685,19 +736,40 @@ struct GlRenderer::Impl {
             it = frame - it->second.lastFrame > kTextSweepFrames ? texts.erase(it) : std::next(it);
     }
 
-    // Draws quads [first, first + count) of verts as one batch per kMaxQuadsPerBatch.
+    // Draws quads [first, first + count) of verts. The vertex pointers point at the start of the
+    // window of kMaxQuadsPerBatch quads the draw starts in (the 16-bit indices reach that far) and
+    // the indices pick the quads inside it: a software GL (Mesa's llvmpipe) builds a new
+    // vertex-fetch pipeline for pointers at a new kind of offset, so pointers that stay put keep
+    // every frame of up to kMaxQuadsPerBatch quads on the pipelines WarmUp built.
     void Draw(size_t first, size_t count) {
         while (count > 0) {
-            size_t n = std::min(count, static_cast<size_t>(kMaxQuadsPerBatch));
-            const char* base = reinterpret_cast<const char*>(first * 4 * sizeof(Vertex));
+            const size_t window = kMaxQuadsPerBatch, start = first % window;
+            size_t n = std::min(count, window - start);
+            const char* base = reinterpret_cast<const char*>((first - start) * 4 * sizeof(Vertex));
             glVertexAttribPointer(kPos, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
             glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, u));
             glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), base + offsetof(Vertex, r));
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>(start * 6 * sizeof(uint16_t)));
             ++stats.drawCalls;
             first += n;
             count -= n;
         }
+    }
+
+    // World units to view pixels for this view.
+    void SetView(const ViewRect& view, float halfHeight) {
+        halfH = halfHeight;
+        halfW = halfHeight * static_cast<float>(view.width) / static_cast<float>(view.height);
+        ppu = static_cast<float>(view.height) / (2 * halfHeight);
+    }
+
+    // The fixed state every draw runs with. A software GL builds its pipelines for the state as a
+    // whole (dithering included), so WarmUp sets exactly this too.
+    static void SetDrawState() {
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_DITHER);
+        glDisable(GL_DEPTH_TEST);
     }
 
     // Both programs with this view scale, texture unit 0 and the vertex layout.
@@ -724,6 +796,7 @@ struct GlRenderer::Impl {
         GLuint specks[3] = {MakeTexture(3, 3, texels), MakeTexture(4, 4, texels), MakeTexture(4, 4, texels, GL_LUMINANCE_ALPHA)};
         Vertex v[4] = {{-1, -1, 0, 0, 255, 255, 255, 255}, {-0.99f, -1, 1, 0, 255, 255, 255, 255},
                        {-0.99f, -0.99f, 1, 1, 255, 255, 255, 255}, {-1, -0.99f, 0, 1, 255, 255, 255, 255}};
+        SetDrawState();
         BindPrograms(1, 1);
         glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
         for (int k = 0; k < 6; ++k) {
@@ -910,9 +983,7 @@ void GlRenderer::RenderView(const DrawList& list, const ViewRect& view, int fbWi
     int glY = fbHeight - (view.y + view.height);   // GL counts rows from the bottom
     bool bars = view.x != 0 || view.y != 0 || view.width != fbWidth || view.height != fbHeight;
     glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DITHER);
-    glDisable(GL_DEPTH_TEST);
+    Impl::SetDrawState();
     if (bars) {
         glViewport(0, 0, fbWidth, fbHeight);
         glClearColor(0, 0, 0, 1);
@@ -924,10 +995,7 @@ void GlRenderer::RenderView(const DrawList& list, const ViewRect& view, int fbWi
     glClearColor(list.clear.r, list.clear.g, list.clear.b, list.clear.a);
     glClear(GL_COLOR_BUFFER_BIT);
 
-    m.halfH = halfHeight;
-    m.halfW = halfHeight * static_cast<float>(view.width) / static_cast<float>(view.height);
-    m.ppu = static_cast<float>(view.height) / (2 * halfHeight);
-
+    m.SetView(view, halfHeight);
     m.BindPrograms(1.0f / m.halfW, 1.0f / m.halfH);
 
     m.quads.clear();
@@ -938,6 +1006,22 @@ void GlRenderer::RenderView(const DrawList& list, const ViewRect& view, int fbWi
     }
     m.Submit();
     glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::PrepareText(const DrawList& list, const ViewRect& view, float halfHeight) {
+    Impl& m = *impl_;
+    if (!m.program || view.width <= 0 || view.height <= 0) return;
+    m.SetView(view, halfHeight);
+    for (const DrawItem& it : list.items)
+        if (it.text)
+            if (int px = m.TextPixels(it)) m.Layout(*it.text, px);
+}
+
+void GlRenderer::AfterPresent() {
+    if (!impl_->program) return;
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 bool GlRenderer::BindTarget(int width, int height, std::string* error) {

@@ -46,9 +46,15 @@ public:
         size_t peakTextureBytes = 0; // the most textureBytes has been
         double lastPrepareMs = 0;    // the last scene's art prepared before its first frame: decoding and uploading
         int firstDrawDecodes = 0;    // art files decoded in the frame that first drew them (none were prepared)
-        int artWaits = 0;            // frames that drew art still decoding in the background and waited for it
+        int artWaits = 0;            // frames that drew art still decoding or uploading in the background and waited for it
+        int artUploading = 0;        // art kept in the background not yet wholly on the GPU (decoding or partway up)
         int textLayouts = 0;         // texts laid out since the start (a text that does not change is laid out once)
+        size_t uploadedBytes = 0;    // texture bytes handed to the GL since the start (new glyph pages included)
+        int glyphsBaked = 0;         // glyphs rasterised since the start
     };
+
+    // Art decoded in the background goes to the GPU in rows, at most this many bytes a frame.
+    static constexpr size_t kUploadBytesPerFrame = 512 * 1024;
 
     GlRenderer();
     ~GlRenderer() override;
@@ -68,6 +74,9 @@ public:
     // textures nothing holds any more. RenderView does it too when the list's art changed;
     // calling it right after a scene load keeps that work out of the frame's drawing.
     void PrepareArt(const SceneArt& art);
+    // Lays out the list's texts as RenderView would draw them in this view, baking the glyphs they
+    // need: called with a new scene's first list, it keeps that work out of the scene's first frame.
+    void PrepareText(const DrawList& list, const ViewRect& view, float halfHeight);
     // On (the default): sprites that are wholly opaque are drawn without blending.
     // Off: everything blended: the reference picture the former is checked against.
     void SetOpaqueCores(bool on);
@@ -75,6 +84,11 @@ public:
     void Render(const DrawList& list, int widthPx, int heightPx, float halfHeight) override;
     // Clears the framebuffer to black and draws the list inside the view rectangle.
     void RenderView(const DrawList& list, const ViewRect& view, int fbWidth, int fbHeight, float halfHeight);
+    // Right after the frame was presented: starts the next picture by clearing it. Mesa's software
+    // GL on X asks the X server for the window's size at the first drawing after each swap; asked
+    // at once, the server answers while still awake from taking the picture (a few tenths of a
+    // millisecond), not several milliseconds later inside the next frame's render call.
+    void AfterPresent();
     // Draws into an offscreen target of that size and waits until it is drawn (benchmarks).
     bool RenderOffscreen(const DrawList& list, int width, int height, float halfHeight, std::string* error);
     // Draws into an offscreen target of that size and reads it back as opaque RGBA8, rows top-down.

@@ -18,6 +18,7 @@
 #include "platform/backend/gl/GlRenderer.h"
 #include "platform/backend/gl/PngDecode.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/backend/sdl/CallTimes.h"
 #include "platform/backend/sdl/DesktopInput.h"
 #include "platform/backend/sdl/DesktopUrlOpener.h"
 #include "platform/backend/sdl/GlDriverPreload.h"
@@ -49,6 +50,20 @@ double SecondsSinceProcessStart() {
     if (f.empty() || ticks <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
     double start = std::stod(f) / static_cast<double>(ticks);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - start;
+}
+
+// What a render call did beyond drawing, from the renderer's counts before and after it: the
+// note a slow call is logged with.
+std::string WorkOf(const GlRenderer::Stats& before, const GlRenderer::Stats& after) {
+    std::string s;
+    auto add = [&s](const char* what, long n, const char* unit) {
+        if (n > 0) s += (s.empty() ? "" : ", ") + std::string(what) + " " + std::to_string(n) + unit;
+    };
+    add("uploaded", static_cast<long>((after.uploadedBytes - before.uploadedBytes) / 1024), " KiB");
+    add("glyphs baked", after.glyphsBaked - before.glyphsBaked, "");
+    add("texts laid out", after.textLayouts - before.textLayouts, "");
+    add("quads", after.quads, "");
+    return s;
 }
 
 // The game's icon on the window (task bar, window list); a window without one still plays.
@@ -96,8 +111,8 @@ private:
     Clock::time_point lastFrame_{}, deadline_{};
     bool firstFrame_ = true, presented_ = false;
     uint64_t preparedArt_ = 0, preparedScene_ = 0;
-    double slowestRenderMs_ = 0, firstRenderMs_ = 0;   // the first frame also compiles the GL driver's shaders
-    long frames_ = 0, slowestFrame_ = 0;
+    CallTimes renderTimes_{4.0};    // the render call's main-thread time: a frame's budget is 16.7 ms
+    CallTimes swapTimes_{16.7};     // presenting: waits for a software GL to finish drawing
     bool appPaused_ = false;
     int screenKeptOn_ = -1;   // unknown until the first frame
     bool covering_ = false;   // fullscreen without a window manager: the window covers the screen
@@ -106,13 +121,16 @@ private:
 
 DesktopBackend::~DesktopBackend() {
     if (Services::urls == &urls_) Services::urls = nullptr;
-    if (renderer_ && frames_ > 0)
-        Log::Info("display: " + std::to_string(frames_) + " frames; render call of the first " + std::to_string(firstRenderMs_) +
-                  " ms, slowest after it " + std::to_string(slowestRenderMs_) + " ms (frame " + std::to_string(slowestFrame_) +
-                  "); textures " + std::to_string(static_cast<double>(renderer_->stats().textureBytes) / (1024.0 * 1024.0)) +
+    if (renderer_ && renderTimes_.calls() > 0) {
+        Log::Info("display: " + std::to_string(renderTimes_.calls()) + " frames; render call of the first " +
+                  std::to_string(renderTimes_.firstMs()) + " ms, slowest after it " + std::to_string(renderTimes_.slowestAfterFirstMs()) +
+                  " ms (frame " + std::to_string(renderTimes_.slowestAfterFirstFrame()) + "); textures " + std::to_string(static_cast<double>(renderer_->stats().textureBytes) / (1024.0 * 1024.0)) +
                   " MiB, at most " + std::to_string(static_cast<double>(renderer_->stats().peakTextureBytes) / (1024.0 * 1024.0)) +
                   " MiB; art decoded when first drawn " + std::to_string(renderer_->stats().firstDrawDecodes) +
                   ", waited for " + std::to_string(renderer_->stats().artWaits));
+        Log::Info("display: " + renderTimes_.Summary("render calls"));
+        Log::Info("display: " + swapTimes_.Summary("swaps"));
+    }
     if (context_) {
         SDL_GL_MakeCurrent(window_, context_);
         renderer_.reset();
@@ -327,24 +345,28 @@ double DesktopBackend::FrameDelta() {
 void DesktopBackend::EndFrame(World& world, double realDelta) {
     world.AdvanceAudio(static_cast<float>(realDelta));
     audio_.Sync(world);
-    // A new scene's art is decoded and uploaded here, before its first frame is drawn; art the game
-    // keeps later starts decoding in the background.
+    // A new scene's art is decoded and uploaded here, and its texts laid out with their glyphs,
+    // before its first frame is drawn; art the game keeps later starts decoding in the background.
+    world.BuildDrawList(list_);
     if (world.sceneArt().version != preparedArt_) {
         renderer_->PrepareArt(world.sceneArt());
         preparedArt_ = world.sceneArt().version;
-        if (world.sceneArt().scene != preparedScene_)
-            Log::Info("display: scene art prepared in " + std::to_string(renderer_->stats().lastPrepareMs) + " ms");
+        if (world.sceneArt().scene != preparedScene_) {
+            Clock::time_point textStart = Clock::now();
+            renderer_->PrepareText(list_, geometry_.view, world.camera().halfHeight);
+            double textMs = std::chrono::duration<double, std::milli>(Clock::now() - textStart).count();
+            Log::Info("display: scene art prepared in " + std::to_string(renderer_->stats().lastPrepareMs) + " ms, its texts in " +
+                      std::to_string(textMs) + " ms");
+        }
         preparedScene_ = world.sceneArt().scene;
     }
-    world.BuildDrawList(list_);
+    const GlRenderer::Stats before = renderer_->stats();
     Clock::time_point renderStart = Clock::now();
     renderer_->RenderView(list_, geometry_.view, geometry_.drawableWidth, geometry_.drawableHeight, world.camera().halfHeight);
-    double renderMs = std::chrono::duration<double, std::milli>(Clock::now() - renderStart).count();
-    if (++frames_ == 1) firstRenderMs_ = renderMs;
-    else if (renderMs > slowestRenderMs_) {
-        slowestRenderMs_ = renderMs;
-        slowestFrame_ = frames_;
-    }
+    Clock::time_point renderEnd = Clock::now();
+    double renderMs = std::chrono::duration<double, std::milli>(renderEnd - renderStart).count();
+    long frame = renderTimes_.calls() + 1;
+    renderTimes_.Add(frame, renderMs, renderTimes_.WouldKeep(renderMs) ? WorkOf(before, renderer_->stats()) : std::string());
     SDL_GL_SwapWindow(window_);
     if (!presented_) {
         presented_ = true;
@@ -352,6 +374,8 @@ void DesktopBackend::EndFrame(World& world, double realDelta) {
         if (s >= 0) Log::Info("display: first frame presented " + std::to_string(static_cast<int>(s * 1000)) + " ms after start");
         OpenAfterFirstFrame(world);
     }
+    renderer_->AfterPresent();
+    swapTimes_.Add(frame, std::chrono::duration<double, std::milli>(Clock::now() - renderEnd).count());
     Pace(world.app().targetFrameRate);
 }
 
