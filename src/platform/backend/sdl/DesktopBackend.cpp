@@ -52,10 +52,20 @@ double SecondsSinceProcessStart() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - start;
 }
 
-// What a render call did beyond drawing, from the renderer's counts before and after it: the
-// note a slow call is logged with.
-std::string WorkOf(const GlRenderer::Stats& before, const GlRenderer::Stats& after) {
-    std::string s;
+// This thread's processor time in milliseconds: beside a call's wall-clock time it tells work
+// from waiting (for the system to run the thread again, or for the GL).
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// What a render call did beyond drawing, from the renderer's counts before and after it and the
+// processor time it took: the note a slow call is logged with.
+std::string WorkOf(const GlRenderer::Stats& before, const GlRenderer::Stats& after, double cpuMs) {
+    char cpu[48];
+    std::snprintf(cpu, sizeof cpu, "on the processor %.1f ms", cpuMs);
+    std::string s = cpu;
     auto add = [&s](const char* what, long n, const char* unit) {
         if (n > 0) s += (s.empty() ? "" : ", ") + std::string(what) + " " + std::to_string(n) + unit;
     };
@@ -361,12 +371,14 @@ void DesktopBackend::EndFrame(World& world, double realDelta) {
         preparedScene_ = world.sceneArt().scene;
     }
     const GlRenderer::Stats before = renderer_->stats();
+    double cpuStart = ThreadCpuMs();
     Clock::time_point renderStart = Clock::now();
     renderer_->RenderView(list_, geometry_.view, geometry_.drawableWidth, geometry_.drawableHeight, world.camera().halfHeight);
     Clock::time_point renderEnd = Clock::now();
     double renderMs = std::chrono::duration<double, std::milli>(renderEnd - renderStart).count();
     long frame = renderTimes_.calls() + 1;
-    renderTimes_.Add(frame, renderMs, renderTimes_.WouldKeep(renderMs) ? WorkOf(before, renderer_->stats()) : std::string());
+    renderTimes_.Add(frame, renderMs,
+                     renderTimes_.WouldKeep(renderMs) ? WorkOf(before, renderer_->stats(), ThreadCpuMs() - cpuStart) : std::string());
     SDL_GL_SwapWindow(window_);
     if (!presented_) {
         presented_ = true;
