@@ -806,7 +806,7 @@ struct GlRenderer::Impl {
         for (int k = 0; k < 6; ++k) {
             glUseProgram(programs[k / 3]);
             glBindTexture(GL_TEXTURE_2D, specks[k % 3]);
-            for (int blend = 0; blend < 2; ++blend) {
+            for (int blend = k % 3 == 2 ? 1 : 0; blend < 2; ++blend) {   // text always blends
                 if (blend) glEnable(GL_BLEND);
                 else glDisable(GL_BLEND);
                 Draw(0, 1);
@@ -916,8 +916,18 @@ void GlRenderer::SetOpaqueCores(bool on) { impl_->opaqueCores = on; }
 
 void GlRenderer::PrefetchArt(const std::vector<TextureRef>& textures) {
     if (!kThreads) return;
+    // The largest pages but the smallest: all that is decoded ahead is held while each uploads,
+    // so the smallest decodes after them, when the others are textures already.
+    std::vector<std::pair<uint64_t, TextureRef>> files;   // pixels, file
     for (const TextureRef& ref : textures) {
-        if (!ref || ref->path.empty() || impl_->prefetched.size() >= kDecodeAhead) continue;
+        int w = 0, h = 0;
+        if (ref && !ref->path.empty() && ReadPngSize(ref->path, &w, &h))
+            files.push_back({static_cast<uint64_t>(w) * static_cast<uint64_t>(h), ref});
+    }
+    std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    if (files.size() > 1) files.pop_back();
+    for (const auto& [pixels, ref] : files) {
+        if (impl_->prefetched.size() >= kDecodeAhead) break;
         impl_->prefetched.push_back({ref, std::async(std::launch::async, DecodeFile, ref->path)});
     }
 }

@@ -61,9 +61,10 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Starts decoding these art files on other threads; needs no GL context, so it can run while
-    // the window opens. The PrepareArt that takes them then only uploads. Files it does not take
-    // are dropped then.
+    // Starts decoding these art files on other threads, all but the smallest (its pixels would
+    // be held while the others upload; the PrepareArt decodes it after them); needs no GL
+    // context, so it can run while the window opens. The PrepareArt that takes them then only
+    // uploads. Files it does not take are dropped then.
     void PrefetchArt(const std::vector<TextureRef>& textures);
     // Compiles the shader, reads the font and has the GL driver build the pipeline states frames
     // use (so the first frame does not); false and a message on failure.
