@@ -1023,7 +1023,7 @@ void GlRenderer::PrepareText(const DrawList& list, const ViewRect& view, float h
 
 void GlRenderer::AfterPresent() {
     if (!impl_->program) return;
-    glFlush();   // a swap that shows nothing (SDL's offscreen driver) leaves the frame unsent
+    glFinish();   // as a shown swap does; one that shows nothing (SDL's offscreen driver) does not
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);

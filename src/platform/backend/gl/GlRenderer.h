@@ -84,12 +84,13 @@ public:
     void Render(const DrawList& list, int widthPx, int heightPx, float halfHeight) override;
     // Clears the framebuffer to black and draws the list inside the view rectangle.
     void RenderView(const DrawList& list, const ViewRect& view, int fbWidth, int fbHeight, float halfHeight);
-    // Right after the frame was presented: sends the frame to the GL and starts the next picture
-    // by clearing it. Mesa's software GL on X asks the X server for the window's size at the first
-    // drawing after each swap; asked at once, the server answers while still awake from taking
-    // the picture (a few tenths of a millisecond), not several milliseconds later inside the next
-    // frame's render call. Where the swap shows nothing (a window on SDL's offscreen driver), the
-    // frames would otherwise pile up unsent until a later render call had to wait for all of them.
+    // Right after the frame was presented: waits until the GL has drawn it, as a swap that shows
+    // it does, and starts the next picture by clearing it. Mesa's software GL on X asks the X
+    // server for the window's size at the first drawing after each swap; asked at once, the server
+    // answers while still awake from taking the picture (a few tenths of a millisecond), not
+    // several milliseconds later inside the next render call. Where the swap shows nothing (a
+    // window on SDL's offscreen driver), frames would otherwise pile up unsent, or a glyph baked
+    // into a page still being drawn from would wait for them, both inside a later render call.
     void AfterPresent();
     // Draws into an offscreen target of that size and waits until it is drawn (benchmarks).
     bool RenderOffscreen(const DrawList& list, int width, int height, float halfHeight, std::string* error);
