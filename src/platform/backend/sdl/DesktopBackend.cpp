@@ -1,6 +1,7 @@
 #include "platform/backend/sdl/DesktopBackend.h"
 
 #include <SDL.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -52,19 +53,36 @@ double SecondsSinceProcessStart() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - start;
 }
 
-// This thread's processor time in milliseconds: beside a call's wall-clock time it tells work
-// from waiting (for the system to run the thread again, or for the GL).
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
+// This thread's processor time in milliseconds, the part of it spent in the kernel and its page
+// faults: beside a call's wall-clock time they tell work from waiting (for the system to run the
+// thread again, or for the GL), and the game's work from the kernel's (fresh memory).
+struct ThreadUsage {
+    double cpuMs = 0, systemMs = 0;
+    long faults = 0;
+
+    static ThreadUsage Now() {
+        ThreadUsage u;
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        u.cpuMs = static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+#ifdef RUSAGE_THREAD
+        rusage r{};
+        if (getrusage(RUSAGE_THREAD, &r) == 0) {
+            u.systemMs = static_cast<double>(r.ru_stime.tv_sec) * 1e3 + static_cast<double>(r.ru_stime.tv_usec) * 1e-3;
+            u.faults = r.ru_minflt + r.ru_majflt;
+        }
+#endif
+        return u;
+    }
+};
 
 // What a render call did beyond drawing, from the renderer's counts before and after it and the
 // processor time it took: the note a slow call is logged with.
-std::string WorkOf(const GlRenderer::Stats& before, const GlRenderer::Stats& after, double cpuMs) {
-    char cpu[48];
-    std::snprintf(cpu, sizeof cpu, "on the processor %.1f ms", cpuMs);
+std::string WorkOf(const GlRenderer::Stats& before, const GlRenderer::Stats& after, const ThreadUsage& from) {
+    ThreadUsage to = ThreadUsage::Now();
+    char cpu[96];
+    std::snprintf(cpu, sizeof cpu, "on the processor %.1f ms (in the kernel %.1f ms, page faults %ld)", to.cpuMs - from.cpuMs,
+                  to.systemMs - from.systemMs, to.faults - from.faults);
     std::string s = cpu;
     auto add = [&s](const char* what, long n, const char* unit) {
         if (n > 0) s += (s.empty() ? "" : ", ") + std::string(what) + " " + std::to_string(n) + unit;
@@ -371,14 +389,14 @@ void DesktopBackend::EndFrame(World& world, double realDelta) {
         preparedScene_ = world.sceneArt().scene;
     }
     const GlRenderer::Stats before = renderer_->stats();
-    double cpuStart = ThreadCpuMs();
+    const ThreadUsage usage = ThreadUsage::Now();
     Clock::time_point renderStart = Clock::now();
     renderer_->RenderView(list_, geometry_.view, geometry_.drawableWidth, geometry_.drawableHeight, world.camera().halfHeight);
     Clock::time_point renderEnd = Clock::now();
     double renderMs = std::chrono::duration<double, std::milli>(renderEnd - renderStart).count();
     long frame = renderTimes_.calls() + 1;
     renderTimes_.Add(frame, renderMs,
-                     renderTimes_.WouldKeep(renderMs) ? WorkOf(before, renderer_->stats(), ThreadCpuMs() - cpuStart) : std::string());
+                     renderTimes_.WouldKeep(renderMs) ? WorkOf(before, renderer_->stats(), usage) : std::string());
     SDL_GL_SwapWindow(window_);
     if (!presented_) {
         presented_ = true;
