@@ -41,6 +41,15 @@ protected:
         std::string error;
         ASSERT_TRUE(off_.Render(list_, kW, kH, 5, &pixels_, &error)) << error;
     }
+    // A scene whose art is this sprite's page, drawn once with the sprite in it; art kept later
+    // goes into art_.
+    void StartScene(const SpriteRef& sprite) {
+        art_.version = art_.scene = 1;
+        art_.textures = {sprite->texture};
+        list_.art = &art_;
+        Add(sprite, -1, 0);
+        Render();
+    }
     // The colour at a world point of the last render.
     Rgb At(float x, float y) const {
         int px = static_cast<int>(x * 96 + kW / 2.0f), py = static_cast<int>(kH / 2.0f - y * 96);
@@ -69,6 +78,7 @@ protected:
 
     platform::OffscreenRenderer off_;
     DrawList list_;
+    platform::SceneArt art_;
     std::vector<uint8_t> pixels_;
 };
 
@@ -378,12 +388,8 @@ TEST_F(OffscreenRender, ArtKeptMidSceneDecodesAheadAndArtLetGoIsFreed) {
     SpriteRef car = assets.Sprite("car_player", &error), road = assets.Sprite("road_2", &error);
     ASSERT_TRUE(car && road) << error;
     ASSERT_NE(car->texture, road->texture) << "road art is on pages of its own";
-    platform::SceneArt art;
-    art.version = art.scene = 1;
-    art.textures = {car->texture};
-    list_.art = &art;
-    Add(car, -1, 0);
-    Render();
+    StartScene(car);
+    platform::SceneArt& art = art_;
     const auto& stats = off_.renderer().stats();
     const size_t sceneBytes = stats.textureBytes;
     const size_t roadBytes = static_cast<size_t>(road->texture->width) * static_cast<size_t>(road->texture->height) * 4;
@@ -429,12 +435,8 @@ TEST_F(OffscreenRender, PagesKeptTogetherAreMadeEachInAFrameThatUploadsNothingEl
     SpriteRef car = assets.Sprite("car_player", &error), one = assets.Sprite("road_1", &error), two = assets.Sprite("road_2", &error);
     ASSERT_TRUE(car && one && two) << error;
     ASSERT_NE(one->texture, two->texture);
-    platform::SceneArt art;
-    art.version = art.scene = 1;
-    art.textures = {car->texture};
-    list_.art = &art;
-    Add(car, -1, 0);
-    Render();
+    StartScene(car);
+    platform::SceneArt& art = art_;
     const auto& stats = off_.renderer().stats();
     const size_t all = stats.textureBytes + 4 * (static_cast<size_t>(one->texture->width) * static_cast<size_t>(one->texture->height) +
                                                  static_cast<size_t>(two->texture->width) * static_cast<size_t>(two->texture->height));
@@ -462,12 +464,8 @@ TEST_F(OffscreenRender, ArtDrawnWhilePartwayToTheGpuIsFinishedInThatFrame) {
     std::string error;
     SpriteRef car = assets.Sprite("car_player", &error), road = assets.Sprite("road_2", &error);
     ASSERT_TRUE(car && road) << error;
-    platform::SceneArt art;
-    art.version = art.scene = 1;
-    art.textures = {car->texture};
-    list_.art = &art;
-    Add(car, -1, 0);
-    Render();
+    StartScene(car);
+    platform::SceneArt& art = art_;
     const auto& stats = off_.renderer().stats();
     const size_t sceneBytes = stats.textureBytes;
     art.textures.push_back(road->texture);
