@@ -42,16 +42,19 @@ void main() {
 }
 )";
 
+// What both fragment shaders begin with.
+#define RB_FRAGMENT_SHADER_START \
+    "#version 100\n"            \
+    "#ifdef GL_FRAGMENT_PRECISION_HIGH\n" \
+    "precision highp float;\n"  \
+    "#else\n"                   \
+    "precision mediump float;\n" \
+    "#endif\n"                  \
+    "uniform sampler2D uTex;\n" \
+    "varying vec2 vUv;\n"
+
 // Texels and colours are premultiplied by alpha; the blend is ONE, ONE_MINUS_SRC_ALPHA.
-const char* kTintedFragmentShader = R"(#version 100
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-#else
-precision mediump float;
-#endif
-uniform sampler2D uTex;
-varying vec2 vUv;
-varying vec4 vColor;
+const char* kTintedFragmentShader = RB_FRAGMENT_SHADER_START R"(varying vec4 vColor;
 void main() {
     gl_FragColor = texture2D(uTex, vUv) * vColor;
 }
@@ -59,18 +62,11 @@ void main() {
 
 // Untinted quads (most of them) take the texel as it is: a software GL then keeps it in bytes
 // and skips a colour per pixel, about a tenth of the frame there. The picture is the same.
-const char* kPlainFragmentShader = R"(#version 100
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-#else
-precision mediump float;
-#endif
-uniform sampler2D uTex;
-varying vec2 vUv;
-void main() {
+const char* kPlainFragmentShader = RB_FRAGMENT_SHADER_START R"(void main() {
     gl_FragColor = texture2D(uTex, vUv);
 }
 )";
+#undef RB_FRAGMENT_SHADER_START
 
 // Both programs read the vertices the same way.
 constexpr GLuint kPos = 0, kUv = 1, kColor = 2;
