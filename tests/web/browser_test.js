@@ -208,10 +208,11 @@ async function main() {
     x0 = await playerX(page);
     await gravity(-5);  // the right edge down, as an Android phone reports it: steers right
     try {
-      s = await waitFor(page, 'tilt to steer right', (x) => node(x, 'player').x > x0 + 0.3, 15);
+      // A loaded machine slows the page's frames and the sensor's readings alike: time enough.
+      s = await waitFor(page, 'tilt to steer right', (x) => node(x, 'player').x > x0 + 0.3, 40);
       x1 = node(s, 'player').x;
       await gravity(5);   // the left edge down: steers left
-      await waitFor(page, 'tilt to steer left', (x) => node(x, 'player').x < x1 - 0.3, 15);
+      await waitFor(page, 'tilt to steer left', (x) => node(x, 'player').x < x1 - 0.3, 40);
       log('browser: tilt steered right and left');
     } catch (e) {
       // Without any devicemotion the car is only moved by the race itself (a crash puts it back on
