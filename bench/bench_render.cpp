@@ -155,6 +155,7 @@ void RenderFrame(benchmark::State& state, int width, int height) {
     const auto& stats = sh.off.renderer().stats();
     state.counters["drawCalls"] = stats.drawCalls;
     state.counters["quads"] = stats.quads;
+    state.counters["nearestQuads"] = stats.nearestQuads;
     state.counters["sprites"] = static_cast<double>(sh.frame.sprites.size());
     state.counters["coverMpx"] = sh.frame.CoverMegapixels(width, height);
     state.counters["blendedMpx"] = stats.blendedPixels / 1e6;

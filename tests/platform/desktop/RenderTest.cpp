@@ -309,6 +309,46 @@ TEST_F(OffscreenRender, OpaqueArtDrawnUnblendedGivesTheBlendedPicture) {
     EXPECT_LE(differing, pixels_.size() / 10000) << "channel values more than 2 levels apart";
 }
 
+TEST_F(OffscreenRender, ArtOneToOneOnPixelsIsSampledNearestWithTheFilteredPicture) {
+    // A busy 36 x 24 texture at this view's 96 pixels a unit: texels land one to one on pixels.
+    std::vector<uint8_t> px(36 * 24 * 4);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = static_cast<uint8_t>(std::max<size_t>(px[i], 40));
+    SpriteRef art = platform::MakeSprite("busy", platform::MakeTexture(36, 24, std::move(px)), 96);
+    auto frame = [&](float shiftX, float shiftY) {
+        list_.items.clear();
+        for (int i = 0; i < 6; ++i) {
+            // Whole pixels for the edges of an even-sized sprite about its centre.
+            DrawItem& it = Add(art, (static_cast<float>(i * 50 - 120) + shiftX) / 96, (static_cast<float>(i * 31 - 80) + shiftY) / 96);
+            it.flipX = i % 2 == 1;
+            it.flipY = i % 3 == 2;
+        }
+        Render();
+        return pixels_;
+    };
+    auto worst = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        int w = 0;
+        for (size_t i = 0; i < a.size(); ++i) w = std::max(w, std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i])));
+        return w;
+    };
+    std::vector<uint8_t> onPixels = frame(0, 0);
+    EXPECT_EQ(off_.renderer().stats().nearestQuads, 6);
+    off_.renderer().SetNearestWhereExact(false);
+    std::vector<uint8_t> filtered = frame(0, 0), filteredOff = frame(0.3f, -0.4f);
+    EXPECT_EQ(off_.renderer().stats().nearestQuads, 0);
+    off_.renderer().SetNearestWhereExact(true);
+    EXPECT_LE(worst(onPixels, filtered), 1) << "nearest sampling where texels are pixels gives the filtered picture";
+    EXPECT_GT(worst(filteredOff, filtered), 40) << "a fraction of a pixel off, filtering blends texels";
+    EXPECT_LE(worst(frame(0.3f, -0.4f), onPixels), 1) << "art a fraction off whole pixels is drawn on them";
+
+    // Turned or scaled art keeps filtering.
+    list_.items.clear();
+    Add(art, 0, 0).rotation = 10;
+    Add(art, 1, 1).scale = {1.5f, 1};
+    Render();
+    EXPECT_EQ(off_.renderer().stats().nearestQuads, 0);
+}
+
 TEST_F(OffscreenRender, TexturesLiveAsLongAsTheirOwnersAndTextIsLaidOutOnce) {
     platform::AssetCatalog assets(RB_ASSET_DIR);
     std::string error;

@@ -27,6 +27,7 @@ constexpr int kGlyphPage = 1024;          // glyph pages: a few hundred glyphs e
 constexpr int kGlyphPad = 1;              // transparent border around glyphs
 constexpr int kMaxGlyphPx = 512;          // larger text is drawn scaled up from this bake
 constexpr long kTextSweepFrames = 120;    // texts not drawn for this long forget their layout
+constexpr GLenum kBgraFormat = 0x80E1;     // GL_BGRA_EXT (GL_EXT_texture_format_BGRA8888)
 
 const char* kVertexShader = R"(#version 100
 attribute vec2 aPos;
@@ -140,7 +141,8 @@ GLuint Link(const char* vertex, const char* fragment, std::string* error) {
     return p;
 }
 
-// A linear-filtered, clamped texture of RGBA8 texels (or LUMINANCE_ALPHA8 for glyphs).
+// A linear-filtered, clamped texture of RGBA8 texels (LUMINANCE_ALPHA8 for glyphs, BGRA8 for
+// offscreen targets).
 GLuint MakeTexture(int w, int h, const void* pixels, GLenum format = GL_RGBA) {
     GLuint t = 0;
     glGenTextures(1, &t);
@@ -272,7 +274,7 @@ struct GlRenderer::Impl {
     struct Quad {
         GLuint tex;
         int item;
-        bool blend, tinted;
+        bool blend, tinted, nearest;
         Vertex v[4];
     };
 
@@ -312,6 +314,8 @@ struct GlRenderer::Impl {
     // This frame's view: world units to view pixels.
     float halfW = 1, halfH = 1, ppu = 1;
     bool opaqueCores = true;
+    bool nearestWhereExact = true;
+    GLenum targetFormat = GL_RGBA;   // of offscreen targets
 
     ~Impl() {
         for (auto& [k, t] : textures)
@@ -614,9 +618,20 @@ struct GlRenderer::Impl {
         return area * (inX * inY / box) * ppu * ppu;
     }
 
+    // Moves an upright quad (world corners) so its left and top edges fall on whole view pixels.
+    void SnapToPixels(float* wx, float* wy) const {
+        float minX = std::min({wx[0], wx[1], wx[2], wx[3]}), maxY = std::max({wy[0], wy[1], wy[2], wy[3]});
+        float dx = std::round((minX + halfW) * ppu) / ppu - halfW - minX;
+        float dy = std::round((maxY + halfH) * ppu) / ppu - halfH - maxY;
+        for (int k = 0; k < 4; ++k) {
+            wx[k] += dx;
+            wy[k] += dy;
+        }
+    }
+
     // Adds a quad given by its world corners (in order around it) and texture corners.
     void AddQuad(GLuint tex, const float* wx, const float* wy, const float* u, const float* v, const DrawItem& it, int item,
-                 bool opaque) {
+                 bool opaque, bool nearest = false) {
         float minX = std::min({wx[0], wx[1], wx[2], wx[3]}), maxX = std::max({wx[0], wx[1], wx[2], wx[3]});
         float minY = std::min({wy[0], wy[1], wy[2], wy[3]}), maxY = std::max({wy[0], wy[1], wy[2], wy[3]});
         if (maxX < -halfW || minX > halfW || maxY < -halfH || minY > halfH) return;   // off the view
@@ -624,11 +639,12 @@ struct GlRenderer::Impl {
         bool blend = !(opaque && a >= 1.0f);
         uint8_t r = ToByte(it.color.r * a), g = ToByte(it.color.g * a), b = ToByte(it.color.b * a), al = ToByte(a);
         bool tinted = r != 255 || g != 255 || b != 255 || al != 255;
-        Quad q{tex, item, blend, tinted, {}};
+        Quad q{tex, item, blend, tinted, nearest, {}};
         for (int k = 0; k < 4; ++k) q.v[k] = {wx[k], wy[k], u[k], v[k], r, g, b, al};
         quads.push_back(q);
         (blend ? stats.blendedPixels : stats.opaquePixels) += CoveredPixels(wx, wy);
         ++stats.quads;
+        stats.nearestQuads += nearest;
     }
 
     void DrawSprite(const DrawItem& it, int item) {
@@ -663,7 +679,14 @@ struct GlRenderer::Impl {
             u[k] = xs[k] / static_cast<float>(t->texW);
             v[k] = ys[k] / static_cast<float>(t->texH);
         }
-        AddQuad(t->tex, wx, wy, u, v, it, item, opaque);
+        // Unrotated art whose texels are view pixels one to one is moved onto whole pixels and
+        // sampled nearest: the picture filtering would give there, and a software GL (llvmpipe)
+        // then reads one texel a pixel instead of four, about a third of a race frame.
+        float kx = std::fabs(it.scale.x) * ppu / sp.pixelsPerUnit, ky = std::fabs(it.scale.y) * ppu / sp.pixelsPerUnit;
+        bool nearest = nearestWhereExact && it.rotation == 0 && std::fabs(kx - 1) * (drawn.x1 - drawn.x0) < 0.01f &&
+                       std::fabs(ky - 1) * (drawn.y1 - drawn.y0) < 0.01f;
+        if (nearest) SnapToPixels(wx, wy);
+        AddQuad(t->tex, wx, wy, u, v, it, item, opaque, nearest);
     }
 
     // The text's glyph quads, laid out again only when it changed.
@@ -716,16 +739,7 @@ struct GlRenderer::Impl {
                 wx[k] = it.position.x + px0 * c - py0 * s;
                 wy[k] = it.position.y + px0 * s + py0 * c;
             }
-            if (snap) {
-                // Whole view pixels for unrotated glyphs keep text crisp.
-                float minX = std::min({wx[0], wx[1], wx[2], wx[3]}), maxY = std::max({wy[0], wy[1], wy[2], wy[3]});
-                float dx = std::round((minX + halfW) * ppu) / ppu - halfW - minX;
-                float dy = std::round((maxY + halfH) * ppu) / ppu - halfH - maxY;
-                for (int k = 0; k < 4; ++k) {
-                    wx[k] += dx;
-                    wy[k] += dy;
-                }
-            }
+            if (snap) SnapToPixels(wx, wy);   // whole view pixels keep unrotated text crisp
             float u[4] = {g.u0, g.u1, g.u1, g.u0}, v[4] = {g.v1, g.v1, g.v0, g.v0};
             AddQuad(glyphPages[static_cast<size_t>(g.page)], wx, wy, u, v, it, item, false);
         }
@@ -772,6 +786,13 @@ struct GlRenderer::Impl {
         glDisable(GL_DEPTH_TEST);
     }
 
+    // Nearest or linear sampling for the bound texture.
+    static void SetFilter(bool nearest) {
+        GLint f = nearest ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+    }
+
     // Both programs with this view scale, texture unit 0 and the vertex layout.
     void BindPrograms(float scaleX, float scaleY) {
         for (int k = 0; k < 2; ++k) {
@@ -788,9 +809,10 @@ struct GlRenderer::Impl {
         glEnableVertexAttribArray(kColor);
     }
 
-    // Draws a speck with every state a frame uses (either program, blended or not, on pages of
-    // either kind of size and on a glyph page) and clears it away: a software GL builds a
-    // pipeline per state at its first use, which would otherwise land on the first frame.
+    // Draws a speck with every state a frame uses (either program, blended or not, sampled nearest
+    // or filtered, on pages of either kind of size and on a glyph page) and clears it away: a
+    // software GL builds a pipeline per state at its first use, which would otherwise land on the
+    // first frame.
     void WarmUp() {
         const uint8_t texels[4 * 4 * 4] = {};
         GLuint specks[3] = {MakeTexture(3, 3, texels), MakeTexture(4, 4, texels), MakeTexture(4, 4, texels, GL_LUMINANCE_ALPHA)};
@@ -802,10 +824,13 @@ struct GlRenderer::Impl {
         for (int k = 0; k < 6; ++k) {
             glUseProgram(programs[k / 3]);
             glBindTexture(GL_TEXTURE_2D, specks[k % 3]);
-            for (int blend = k % 3 == 2 ? 1 : 0; blend < 2; ++blend) {   // text always blends
-                if (blend) glEnable(GL_BLEND);
-                else glDisable(GL_BLEND);
-                Draw(0, 1);
+            for (int nearest = k % 3 == 2 ? 0 : 1; nearest >= 0; --nearest) {   // text is filtered
+                SetFilter(nearest);
+                for (int blend = k % 3 == 2 ? 1 : 0; blend < 2; ++blend) {   // and always blends
+                    if (blend) glEnable(GL_BLEND);
+                    else glDisable(GL_BLEND);
+                    Draw(0, 1);
+                }
             }
         }
         blank = specks[1];
@@ -824,7 +849,7 @@ struct GlRenderer::Impl {
         verts.reserve(quads.size() * 4);
         struct Batch {
             GLuint tex;
-            bool blend, tinted;
+            bool blend, tinted, nearest;
             size_t first, count;
         };
         std::vector<Batch> batches;
@@ -832,14 +857,15 @@ struct GlRenderer::Impl {
         // the same picture in fewer draw calls.
         struct Group {
             GLuint tex;
-            bool blend, tinted;
+            bool blend, tinted, nearest;
             std::vector<size_t> runs;
         };
         runs.clear();
         for (size_t k = 0; k < quads.size(); ++k) {
             const Quad& q = quads[k];
             if (runs.empty() || quads[runs.back().first].item != q.item || quads[runs.back().first].tex != q.tex ||
-                quads[runs.back().first].blend != q.blend || quads[runs.back().first].tinted != q.tinted)
+                quads[runs.back().first].blend != q.blend || quads[runs.back().first].tinted != q.tinted ||
+                quads[runs.back().first].nearest != q.nearest)
                 runs.push_back({k, 0, 1e30f, 1e30f, -1e30f, -1e30f});
             Run& r = runs.back();
             ++r.count;
@@ -857,7 +883,8 @@ struct GlRenderer::Impl {
             const Quad& q = quads[run.first];
             size_t target = groups.size();
             for (size_t g = groups.size(), steps = 0; g-- > 0 && steps < kLookBack; ++steps) {
-                if (groups[g].tex == q.tex && groups[g].blend == q.blend && groups[g].tinted == q.tinted) {
+                if (groups[g].tex == q.tex && groups[g].blend == q.blend && groups[g].tinted == q.tinted &&
+                    groups[g].nearest == q.nearest) {
                     target = g;
                     break;
                 }
@@ -871,11 +898,11 @@ struct GlRenderer::Impl {
                 }
                 if (overlaps) break;
             }
-            if (target == groups.size()) groups.push_back({q.tex, q.blend, q.tinted, {}});
+            if (target == groups.size()) groups.push_back({q.tex, q.blend, q.tinted, q.nearest, {}});
             groups[target].runs.push_back(r);
         }
         for (const Group& g : groups) {
-            batches.push_back({g.tex, g.blend, g.tinted, verts.size() / 4, 0});
+            batches.push_back({g.tex, g.blend, g.tinted, g.nearest, verts.size() / 4, 0});
             for (size_t r : g.runs)
                 for (size_t k = runs[r].first; k < runs[r].first + runs[r].count; ++k) {
                     verts.insert(verts.end(), quads[k].v, quads[k].v + 4);
@@ -889,6 +916,7 @@ struct GlRenderer::Impl {
         glEnable(GL_BLEND);
         for (const Batch& b : batches) {
             glBindTexture(GL_TEXTURE_2D, b.tex);
+            SetFilter(b.nearest);   // the GL skips a filter a texture already has
             if (int k = b.tinted ? 0 : 1; k != used) {
                 used = k;
                 glUseProgram(programs[k]);
@@ -909,6 +937,7 @@ GlRenderer::~GlRenderer() = default;
 const GlRenderer::Stats& GlRenderer::stats() const { return impl_->stats; }
 
 void GlRenderer::SetOpaqueCores(bool on) { impl_->opaqueCores = on; }
+void GlRenderer::SetNearestWhereExact(bool on) { impl_->nearestWhereExact = on; }
 
 void GlRenderer::PrefetchArt(const std::vector<TextureRef>& textures) {
     if (!kThreads) return;
@@ -943,6 +972,10 @@ bool GlRenderer::Init(const std::string& fontPath, std::string* error) {
         m.uTex[k] = glGetUniformLocation(m.programs[k], "uTex");
     }
     m.program = m.programs[0];
+    // A window's pixels on desktop GL are BGRA; an offscreen target takes that layout too where
+    // the GL has it, so it is drawn as a window is (a software GL's fast paths write only BGRA).
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    m.targetFormat = extensions && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888") ? kBgraFormat : GL_RGBA;
 
     std::vector<uint16_t> idx(static_cast<size_t>(kMaxQuadsPerBatch) * 6);
     for (int q = 0; q < kMaxQuadsPerBatch; ++q) {
@@ -972,7 +1005,7 @@ void GlRenderer::RenderView(const DrawList& list, const ViewRect& view, int fbWi
     Impl& m = *impl_;
     if (!m.program || view.width <= 0 || view.height <= 0) return;
     m.stats.drawCalls = 0;
-    m.stats.quads = 0;
+    m.stats.quads = m.stats.nearestQuads = 0;
     m.stats.blendedPixels = m.stats.opaquePixels = 0;
     if (list.art && (!m.artSeen || list.art->version != m.artVersion)) m.Prepare(*list.art);
     else m.Sweep();
@@ -1043,7 +1076,7 @@ bool GlRenderer::BindTarget(int width, int height, std::string* error) {
     if (!m.fbo || m.fboW != width || m.fboH != height) {
         if (m.fboTex) glDeleteTextures(1, &m.fboTex);
         if (!m.fbo) glGenFramebuffers(1, &m.fbo);
-        m.fboTex = MakeTexture(width, height, nullptr);
+        m.fboTex = MakeTexture(width, height, nullptr, m.targetFormat);
         glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m.fboTex, 0);
         m.fboW = width;
@@ -1053,7 +1086,7 @@ bool GlRenderer::BindTarget(int width, int height, std::string* error) {
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (error) *error = "an offscreen RGBA8 target of " + std::to_string(width) + "x" + std::to_string(height) +
+        if (error) *error = "an offscreen 8-bit colour target of " + std::to_string(width) + "x" + std::to_string(height) +
                             " pixels cannot be made (framebuffer status " + std::to_string(status) + ")";
         return false;
     }

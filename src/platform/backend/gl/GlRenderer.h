@@ -40,6 +40,7 @@ public:
         int quads = 0;               // in the last frame
         double blendedPixels = 0;    // view pixels covered with blending in the last frame, overlaps counted
         double opaquePixels = 0;     // view pixels covered without blending in the last frame
+        int nearestQuads = 0;        // in the last frame, quads whose texels land one to one on whole pixels
         int atlasPages = 0;          // glyph pages made so far
         int ownTextures = 0;         // art pages and runtime textures alive now
         size_t textureBytes = 0;     // GPU memory of the textures alive now (art, runtime, glyphs)
@@ -80,6 +81,9 @@ public:
     // On (the default): sprites that are wholly opaque are drawn without blending.
     // Off: everything blended: the reference picture the former is checked against.
     void SetOpaqueCores(bool on);
+    // Off: every sprite is filtered, even where its texels land one to one on whole pixels (for
+    // comparing pictures); on by default.
+    void SetNearestWhereExact(bool on);
     // The whole framebuffer is the view.
     void Render(const DrawList& list, int widthPx, int heightPx, float halfHeight) override;
     // Clears the framebuffer to black and draws the list inside the view rectangle.
