@@ -417,6 +417,11 @@ TEST_F(OffscreenRender, TextsPreparedWithTheSceneDrawAsTheyWouldHaveWithoutBeing
     ASSERT_TRUE(off_.Render(second, kW, kH, 5, &pixels_, &error)) << error;
     EXPECT_EQ(stats.textLayouts, 6);
     EXPECT_TRUE(prepared == pixels_) << "text laid out ahead draws the same picture";
+    // A counter counts on: its digits were baked with the scene.
+    ahead[0].text = "SCORE 4567890";
+    ahead[1].text = "BEST 31";
+    Render();
+    EXPECT_EQ(stats.glyphsBaked, baked);
 }
 
 TEST_F(OffscreenRender, ArtKeptMidSceneDecodesAheadAndArtLetGoIsFreed) {

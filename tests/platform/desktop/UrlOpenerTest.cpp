@@ -59,6 +59,9 @@ TEST(DesktopUrlOpener, FailsWhenNoApplicationTakesTheScheme) {
     std::string dir = ::testing::TempDir() + "urlopener_" + std::to_string(::getpid());
     ::mkdir(dir.c_str(), 0755);
     std::string script = dir + "/fake-xdg-mime", log = dir + "/args";
+    // The folder is named by the process id, which a later run may have again: start clean.
+    std::remove(log.c_str());
+    std::remove((dir + "/pwned").c_str());
     {
         std::ofstream s(script);
         s << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\" >> '" << log << "'; done\nexit 4\n";

@@ -1045,9 +1045,15 @@ void GlRenderer::PrepareText(const DrawList& list, const ViewRect& view, float h
     Impl& m = *impl_;
     if (!m.program || view.width <= 0 || view.height <= 0) return;
     m.SetView(view, halfHeight);
-    for (const DrawItem& it : list.items)
-        if (it.text)
-            if (int px = m.TextPixels(it)) m.Layout(*it.text, px);
+    for (const DrawItem& it : list.items) {
+        int px = it.text ? m.TextPixels(it) : 0;
+        if (px == 0) continue;
+        m.Layout(*it.text, px);
+        // A text that shows a number shows others as the scene plays (a score, petrol, coins):
+        // all ten digits are baked with it, so none is baked mid-scene.
+        if (it.text->text.find_first_of("0123456789") != std::string::npos)
+            for (char d = '0'; d <= '9'; ++d) m.Glyph(static_cast<uint32_t>(d), px);
+    }
 }
 
 void GlRenderer::AfterPresent() {

@@ -76,7 +76,8 @@ public:
     // calling it right after a scene load keeps that work out of the frame's drawing.
     void PrepareArt(const SceneArt& art);
     // Lays out the list's texts as RenderView would draw them in this view, baking the glyphs they
-    // need: called with a new scene's first list, it keeps that work out of the scene's first frame.
+    // need (and every digit for a text that shows one): called with a new scene's first list, it
+    // keeps that work out of the scene's first frame and later ones.
     void PrepareText(const DrawList& list, const ViewRect& view, float halfHeight);
     // On (the default): sprites that are wholly opaque are drawn without blending.
     // Off: everything blended: the reference picture the former is checked against.
