@@ -681,7 +681,7 @@ struct GlRenderer::Impl {
         }
         // Unrotated art whose texels are view pixels one to one is moved onto whole pixels and
         // sampled nearest: the picture filtering would give there, and a software GL (llvmpipe)
-        // then reads one texel a pixel instead of four, about a third of a race frame.
+        // then reads one texel a pixel instead of four: a sixth off a race frame at 1080x1920.
         float kx = std::fabs(it.scale.x) * ppu / sp.pixelsPerUnit, ky = std::fabs(it.scale.y) * ppu / sp.pixelsPerUnit;
         bool nearest = nearestWhereExact && it.rotation == 0 && std::fabs(kx - 1) * (drawn.x1 - drawn.x0) < 0.01f &&
                        std::fabs(ky - 1) * (drawn.y1 - drawn.y0) < 0.01f;
