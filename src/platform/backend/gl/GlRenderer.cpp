@@ -323,6 +323,8 @@ struct GlRenderer::Impl {
         if (!glyphPages.empty()) glDeleteTextures(static_cast<GLsizei>(glyphPages.size()), glyphPages.data());
         if (fboTex) glDeleteTextures(1, &fboTex);
         if (blank) glDeleteTextures(1, &blank);
+        for (GLuint t : {specks[0], specks[2]})
+            if (t) glDeleteTextures(1, &t);
         if (fbo) glDeleteFramebuffers(1, &fbo);
         if (vbo) glDeleteBuffers(1, &vbo);
         if (ibo) glDeleteBuffers(1, &ibo);
@@ -811,35 +813,69 @@ struct GlRenderer::Impl {
 
     // Draws a speck with every state a frame uses (either program, blended or not, sampled nearest
     // or filtered, on pages of either kind of size and on a glyph page) and clears it away: a
-    // software GL builds a pipeline per state at its first use, which would otherwise land on the
-    // first frame.
+    // software GL compiles a pipeline per state at its first use, which would otherwise land in a
+    // render call (0.6 ms from its shader cache, 40-70 ms without one, as on a first start). Art
+    // pages (sizes not powers of two) and text are built before the first frame; textures of a
+    // power-of-two size (runtime images) one after each frame shown, before anything needs them.
+    struct WarmCase {
+        int program, speck;   // speck: 0 art page (not a power of two), 1 a power of two, 2 glyphs
+        bool nearest, blend;
+    };
+    std::vector<WarmCase> warmLater;
+    GLuint specks[3] = {};
+
     void WarmUp() {
         const uint8_t texels[4 * 4 * 4] = {};
-        GLuint specks[3] = {MakeTexture(3, 3, texels), MakeTexture(4, 4, texels), MakeTexture(4, 4, texels, GL_LUMINANCE_ALPHA)};
-        Vertex v[4] = {{-1, -1, 0, 0, 255, 255, 255, 255}, {-0.99f, -1, 1, 0, 255, 255, 255, 255},
-                       {-0.99f, -0.99f, 1, 1, 255, 255, 255, 255}, {-1, -0.99f, 0, 1, 255, 255, 255, 255}};
-        SetDrawState();
-        BindPrograms(1, 1);
-        glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
-        for (int k = 0; k < 6; ++k) {
-            glUseProgram(programs[k / 3]);
-            glBindTexture(GL_TEXTURE_2D, specks[k % 3]);
-            for (int nearest = k % 3 == 2 ? 0 : 1; nearest >= 0; --nearest) {   // text is filtered
-                SetFilter(nearest);
-                for (int blend = k % 3 == 2 ? 1 : 0; blend < 2; ++blend) {   // and always blends
-                    if (blend) glEnable(GL_BLEND);
-                    else glDisable(GL_BLEND);
-                    Draw(0, 1);
-                }
-            }
-        }
+        specks[0] = MakeTexture(3, 3, texels);
+        specks[1] = MakeTexture(4, 4, texels);
+        specks[2] = MakeTexture(4, 4, texels, GL_LUMINANCE_ALPHA);
         blank = specks[1];
-        glDeleteTextures(1, &specks[0]);
-        glDeleteTextures(1, &specks[2]);
+        BeginWarming();
+        for (int k = 0; k < 6; ++k)
+            for (int nearest = k % 3 == 2 ? 0 : 1; nearest >= 0; --nearest)   // text is filtered
+                for (int blend = k % 3 == 2 ? 1 : 0; blend < 2; ++blend) {    // and always blends
+                    WarmCase c{k / 3, k % 3, nearest == 1, blend == 1};
+                    if (c.speck != 1) Warm(c);
+                    else warmLater.push_back(c);
+                }
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         glFlush();
         stats.drawCalls = 0;
+    }
+
+    // Builds the next pipeline left; drawn over by the next frame's clear.
+    void WarmNext() {
+        if (warmLater.empty()) return;
+        const int calls = stats.drawCalls;
+        BeginWarming();
+        Warm(warmLater.front());
+        warmLater.erase(warmLater.begin());
+        stats.drawCalls = calls;
+        if (warmLater.empty()) {
+            glDeleteTextures(1, &specks[0]);
+            glDeleteTextures(1, &specks[2]);
+            specks[0] = specks[2] = 0;
+        }
+    }
+
+    // A quad of nothing in a corner, to draw each case with.
+    void BeginWarming() {
+        Vertex v[4] = {{-1, -1, 0, 0, 255, 255, 255, 255}, {-0.99f, -1, 1, 0, 255, 255, 255, 255},
+                       {-0.99f, -0.99f, 1, 1, 255, 255, 255, 255}, {-1, -0.99f, 0, 1, 255, 255, 255, 255}};
+        SetDrawState();
+        glDisable(GL_SCISSOR_TEST);
+        BindPrograms(1, 1);
+        glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
+    }
+
+    void Warm(const WarmCase& c) {
+        glUseProgram(programs[c.program]);
+        glBindTexture(GL_TEXTURE_2D, specks[c.speck]);
+        SetFilter(c.nearest);
+        if (c.blend) glEnable(GL_BLEND);
+        else glDisable(GL_BLEND);
+        Draw(0, 1);
     }
 
     // Uploads this frame's quads at once and draws them in drawing order, batched while the
@@ -1059,6 +1095,7 @@ void GlRenderer::PrepareText(const DrawList& list, const ViewRect& view, float h
 void GlRenderer::AfterPresent() {
     if (!impl_->program) return;
     glFinish();   // as a shown swap does; one that shows nothing (SDL's offscreen driver) does not
+    impl_->WarmNext();
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
