@@ -349,6 +349,24 @@ TEST_F(OffscreenRender, ArtOneToOneOnPixelsIsSampledNearestWithTheFilteredPictur
     EXPECT_EQ(off_.renderer().stats().nearestQuads, 0);
 }
 
+TEST_F(OffscreenRender, AWindowsFirstFramesSampleFilteredUntilNearestPipelinesAreBuilt) {
+    // A fresh renderer, drawing to its window as the game does, art one to one on pixels.
+    platform::OffscreenRenderer fresh;
+    std::string error;
+    ASSERT_TRUE(fresh.Open(std::string(RB_ASSET_DIR) + "/" + platform::kDefaultFontAsset, &error)) << error;
+    SpriteRef art = Solid(36, 24, 200, 100, 50, 255, 96);
+    list_.items.clear();
+    Add(art, 0, 0);
+    int frames = 0;
+    for (; frames < 30; ++frames) {
+        fresh.renderer().Render(list_, kW, kH, 5);
+        if (fresh.renderer().stats().nearestQuads > 0) break;
+        fresh.renderer().AfterPresent();
+    }
+    EXPECT_GE(frames, 1) << "the first frame does not wait for nearest sampling's pipelines";
+    EXPECT_LE(frames, 8) << "nearest sampling is taken up within a few frames";
+}
+
 TEST_F(OffscreenRender, TexturesLiveAsLongAsTheirOwnersAndTextIsLaidOutOnce) {
     platform::AssetCatalog assets(RB_ASSET_DIR);
     std::string error;

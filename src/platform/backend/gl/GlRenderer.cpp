@@ -685,7 +685,7 @@ struct GlRenderer::Impl {
         // sampled nearest: the picture filtering would give there, and a software GL (llvmpipe)
         // then reads one texel a pixel instead of four: a sixth off a race frame at 1080x1920.
         float kx = std::fabs(it.scale.x) * ppu / sp.pixelsPerUnit, ky = std::fabs(it.scale.y) * ppu / sp.pixelsPerUnit;
-        bool nearest = nearestWhereExact && it.rotation == 0 && std::fabs(kx - 1) * (drawn.x1 - drawn.x0) < 0.01f &&
+        bool nearest = nearestWhereExact && nearestBuilt && it.rotation == 0 && std::fabs(kx - 1) * (drawn.x1 - drawn.x0) < 0.01f &&
                        std::fabs(ky - 1) * (drawn.y1 - drawn.y0) < 0.01f;
         if (nearest) SnapToPixels(wx, wy);
         AddQuad(t->tex, wx, wy, u, v, it, item, opaque, nearest);
@@ -814,15 +814,20 @@ struct GlRenderer::Impl {
     // Draws a speck with every state a frame uses (either program, blended or not, sampled nearest
     // or filtered, on pages of either kind of size and on a glyph page) and clears it away: a
     // software GL compiles a pipeline per state at its first use, which would otherwise land in a
-    // render call (0.6 ms from its shader cache, 40-70 ms without one, as on a first start). Art
-    // pages (sizes not powers of two) and text are built before the first frame; textures of a
-    // power-of-two size (runtime images) one after each frame shown, before anything needs them.
+    // render call (0.6 ms a state from its shader cache, 40-70 ms without one, as on a first
+    // start; a program's first draw 8-20 ms more). What a first frame needs is built before it:
+    // the tinted program, filtered, on art pages (sizes not powers of two) and glyphs. The rest is
+    // built one state after each frame shown, each taken up once built (a same picture until
+    // then): the untinted program (drawn tinted white until then), nearest sampling, then textures
+    // of a power-of-two size (runtime images).
     struct WarmCase {
         int program, speck;   // speck: 0 art page (not a power of two), 1 a power of two, 2 glyphs
         bool nearest, blend;
+        int Stage() const { return speck == 1 ? 3 : nearest ? 2 : program; }
     };
-    std::vector<WarmCase> warmLater;
+    std::vector<WarmCase> warmLater;   // by stage
     GLuint specks[3] = {};
+    bool plainBuilt = false, nearestBuilt = false;
 
     void WarmUp() {
         const uint8_t texels[4 * 4 * 4] = {};
@@ -835,16 +840,17 @@ struct GlRenderer::Impl {
             for (int nearest = k % 3 == 2 ? 0 : 1; nearest >= 0; --nearest)   // text is filtered
                 for (int blend = k % 3 == 2 ? 1 : 0; blend < 2; ++blend) {    // and always blends
                     WarmCase c{k / 3, k % 3, nearest == 1, blend == 1};
-                    if (c.speck != 1) Warm(c);
+                    if (c.Stage() == 0) Warm(c);
                     else warmLater.push_back(c);
                 }
+        std::stable_sort(warmLater.begin(), warmLater.end(), [](const WarmCase& x, const WarmCase& y) { return x.Stage() < y.Stage(); });
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         glFlush();
         stats.drawCalls = 0;
     }
 
-    // Builds the next pipeline left; drawn over by the next frame's clear.
+    // Builds the next state left; drawn over by the next frame's clear.
     void WarmNext() {
         if (warmLater.empty()) return;
         const int calls = stats.drawCalls;
@@ -852,6 +858,9 @@ struct GlRenderer::Impl {
         Warm(warmLater.front());
         warmLater.erase(warmLater.begin());
         stats.drawCalls = calls;
+        int next = warmLater.empty() ? 4 : warmLater.front().Stage();
+        plainBuilt = next > 1;
+        nearestBuilt = next > 2;
         if (warmLater.empty()) {
             glDeleteTextures(1, &specks[0]);
             glDeleteTextures(1, &specks[2]);
@@ -953,7 +962,7 @@ struct GlRenderer::Impl {
         for (const Batch& b : batches) {
             glBindTexture(GL_TEXTURE_2D, b.tex);
             SetFilter(b.nearest);   // the GL skips a filter a texture already has
-            if (int k = b.tinted ? 0 : 1; k != used) {
+            if (int k = b.tinted || !plainBuilt ? 0 : 1; k != used) {
                 used = k;
                 glUseProgram(programs[k]);
             }
@@ -1111,6 +1120,7 @@ bool GlRenderer::BindTarget(int width, int height, std::string* error) {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTex);
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRb);
     int limit = std::min(maxTex, maxRb);
+    while (!m.warmLater.empty()) m.WarmNext();   // no first frame to keep short here
     if (width <= 0 || height <= 0 || width > limit || height > limit) {
         if (error) *error = "an offscreen image of " + std::to_string(width) + "x" + std::to_string(height) +
                             " pixels is beyond this GL's limit of " + std::to_string(limit);

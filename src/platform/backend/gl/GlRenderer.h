@@ -83,7 +83,7 @@ public:
     // Off: everything blended: the reference picture the former is checked against.
     void SetOpaqueCores(bool on);
     // Off: every sprite is filtered, even where its texels land one to one on whole pixels (for
-    // comparing pictures); on by default.
+    // comparing pictures); on by default, from the first frames after its GL pipelines are built.
     void SetNearestWhereExact(bool on);
     // The whole framebuffer is the view.
     void Render(const DrawList& list, int widthPx, int heightPx, float halfHeight) override;
@@ -96,6 +96,7 @@ public:
     // several milliseconds later inside the next render call. Where the swap shows nothing (a
     // window on SDL's offscreen driver), frames would otherwise pile up unsent, or a glyph baked
     // into a page still being drawn from would wait for them, both inside a later render call.
+    // Also builds one more of the GL pipelines left from setting up (see WarmUp).
     void AfterPresent();
     // Draws into an offscreen target of that size and waits until it is drawn (benchmarks).
     bool RenderOffscreen(const DrawList& list, int width, int height, float halfHeight, std::string* error);
