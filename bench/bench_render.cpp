@@ -5,6 +5,8 @@
 //   BM_PeerSdlRenderer1080x1920  the same 300 sprites drawn by SDL's own renderer (GLES2 backend)
 //                                into a target of the same size, in this process: ours / peer is
 //                                read from one run
+//   BM_OursOverPeer1080x1920     the two in turns, a frame each: oursOverPeer is the median of
+//                                the pairs' ratios (the host's slow spells fall on both)
 //   BM_RawFillFloor1080x1920     full-screen textured quads covering as many blended and as many
 //                                opaque pixels as the race frame does (as the renderer counts
 //                                them): the floor the race frame is measured against
@@ -23,6 +25,7 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
+#include <chrono>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -224,21 +227,57 @@ struct Peer {
     }
 };
 
-void BM_PeerSdlRenderer1080x1920(benchmark::State& state) {
-    Shared* ready = Ready(state);
-    if (!ready) return;
-    Shared& sh = *ready;
+// SDL's renderer on the shared context, opened once; nullptr with the benchmark skipped when it fails.
+Peer* ReadyPeer(benchmark::State& state, Shared& sh) {
     static Peer* peer = nullptr;
     if (!peer) {
         peer = new Peer;
         if (!peer->Open(sh.frame)) {
             state.SkipWithError(peer->error.c_str());
-            return;
+            return nullptr;
         }
     }
+    return peer->renderer ? peer : nullptr;
+}
+
+void BM_PeerSdlRenderer1080x1920(benchmark::State& state) {
+    Shared* ready = Ready(state);
+    if (!ready) return;
+    Shared& sh = *ready;
+    Peer* peer = ReadyPeer(state, sh);
+    if (!peer) return;
     peer->Draw(sh.frame);
     for (auto _ : state) peer->Draw(sh.frame);
     state.counters["sprites"] = static_cast<double>(sh.frame.sprites.size());
+}
+
+// Ours and the peer's frame in turns, each pair timed together: the host's slow spells fall on
+// both, so the median of the pairs' ratios (oursOverPeer) varies less than two runs' medians do.
+void BM_OursOverPeer1080x1920(benchmark::State& state) {
+    Shared* ready = Ready(state);
+    if (!ready) return;
+    Shared& sh = *ready;
+    Peer* peer = ReadyPeer(state, sh);
+    if (!peer) return;
+    std::string error;
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+    sh.off.MakeCurrent();
+    sh.off.renderer().RenderOffscreen(sh.frame.list, kW, kH, 5, &error);
+    peer->Draw(sh.frame);
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        Clock::time_point t0 = Clock::now();
+        sh.off.MakeCurrent();
+        sh.off.renderer().RenderOffscreen(sh.frame.list, kW, kH, 5, &error);
+        Clock::time_point t1 = Clock::now();
+        peer->Draw(sh.frame);
+        Clock::time_point t2 = Clock::now();
+        ratios.push_back(ms(t0, t1) / ms(t1, t2));
+    }
+    if (ratios.empty()) return;
+    std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
+    state.counters["oursOverPeer"] = ratios[ratios.size() / 2];
 }
 
 // --- The fill floor: full-screen quads, the race frame's blended and opaque pixel counts ----------
@@ -445,6 +484,7 @@ void BM_FirstExplosionFrame(benchmark::State& state) {
 
 BENCHMARK(BM_RaceFrame1080x1920)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PeerSdlRenderer1080x1920)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OursOverPeer1080x1920)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawFillFloor1080x1920)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RaceFrame540x960)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SceneLoadRace)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
