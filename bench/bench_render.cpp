@@ -173,6 +173,7 @@ void BM_RaceFrame540x960(benchmark::State& state) { RenderFrame(state, kW / 2, k
 struct Peer {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
+    SDL_GLContext context = nullptr;
     SDL_Texture* target = nullptr;
     std::map<const platform::SpriteAsset*, SDL_Texture*> textures;
     std::string error;
@@ -181,6 +182,7 @@ struct Peer {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
         window = SDL_CreateWindow("peer", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        context = SDL_GL_GetCurrentContext();
         if (!renderer) {
             error = std::string("SDL's GLES2 renderer: ") + SDL_GetError();
             return false;
@@ -209,7 +211,24 @@ struct Peer {
         return true;
     }
 
+    // A frame drawn and read back shows more than the clear colour: a comparison with a renderer
+    // that drew nowhere (once, into its window's 16x16 default framebuffer) measured nothing.
+    bool DrewSomething(const Frame& frame) {
+        Draw(frame);
+        std::vector<uint8_t> px(static_cast<size_t>(kW) * kH * 4);
+        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, px.data(), kW * 4) != 0) {
+            error = std::string("reading back SDL's frame: ") + SDL_GetError();
+            return false;
+        }
+        for (size_t i = 0; i < px.size(); i += 4)
+            if (px[i] != 13 || px[i + 1] != 15 || px[i + 2] != 20) return true;
+        error = "SDL's renderer drew nothing into its target: the comparison would measure nothing";
+        return false;
+    }
+
     void Draw(const Frame& frame) {
+        // SDL's renderer does not always notice that another context was made current since.
+        SDL_GL_MakeCurrent(window, context);
         SDL_SetRenderTarget(renderer, target);
         SDL_SetRenderDrawColor(renderer, 13, 15, 20, 255);
         SDL_RenderClear(renderer);
@@ -232,12 +251,12 @@ Peer* ReadyPeer(benchmark::State& state, Shared& sh) {
     static Peer* peer = nullptr;
     if (!peer) {
         peer = new Peer;
-        if (!peer->Open(sh.frame)) {
+        if (!peer->Open(sh.frame) || !peer->DrewSomething(sh.frame)) {
             state.SkipWithError(peer->error.c_str());
             return nullptr;
         }
     }
-    return peer->renderer ? peer : nullptr;
+    return peer->error.empty() ? peer : nullptr;
 }
 
 void BM_PeerSdlRenderer1080x1920(benchmark::State& state) {
