@@ -817,7 +817,7 @@ struct GlRenderer::Impl {
     // render call (0.6 ms a state from its shader cache, 40-70 ms without one, as on a first
     // start; a program's first draw 8-20 ms more). What a first frame needs is built before it:
     // the tinted program, filtered, on art pages (sizes not powers of two) and glyphs. The rest is
-    // built one state after each frame shown, each taken up once built (a same picture until
+    // built one state between frames, each taken up once built (the same picture until
     // then): the untinted program (drawn tinted white until then), nearest sampling, then textures
     // of a power-of-two size (runtime images).
     struct WarmCase {
@@ -1104,10 +1104,14 @@ void GlRenderer::PrepareText(const DrawList& list, const ViewRect& view, float h
 void GlRenderer::AfterPresent() {
     if (!impl_->program) return;
     glFinish();   // as a shown swap does; one that shows nothing (SDL's offscreen driver) does not
-    impl_->WarmNext();
+    BuildNextPipeline();
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void GlRenderer::BuildNextPipeline() {
+    if (impl_->program) impl_->WarmNext();
 }
 
 bool GlRenderer::BindTarget(int width, int height, std::string* error) {

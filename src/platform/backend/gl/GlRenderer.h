@@ -96,8 +96,12 @@ public:
     // several milliseconds later inside the next render call. Where the swap shows nothing (a
     // window on SDL's offscreen driver), frames would otherwise pile up unsent, or a glyph baked
     // into a page still being drawn from would wait for them, both inside a later render call.
-    // Also builds one more of the GL pipelines left from setting up (see WarmUp).
+    // Also builds the next pipeline (BuildNextPipeline).
     void AfterPresent();
+    // Builds one more of the GL pipelines a software GL would otherwise compile at a first draw
+    // inside a later frame (the first frame's are built when the renderer is set up): call once
+    // between frames, before the next frame's drawing, which covers the speck it draws.
+    void BuildNextPipeline();
     // Draws into an offscreen target of that size and waits until it is drawn (benchmarks).
     bool RenderOffscreen(const DrawList& list, int width, int height, float halfHeight, std::string* error);
     // Draws into an offscreen target of that size and reads it back as opaque RGBA8, rows top-down.

@@ -137,6 +137,7 @@ void WebBackend::EndFrame(World& world, double realDelta) {
     world.AdvanceAudio(static_cast<float>(realDelta));
     audio_.Sync(world);
     world.BuildDrawList(list_);
+    if (presented_) renderer_->BuildNextPipeline();   // the frame drawn now covers its speck
     renderer_->RenderView(list_, view_, fbWidth_, fbHeight_, world.camera().halfHeight);
     if (!presented_) {
         presented_ = true;
