@@ -251,12 +251,13 @@ Peer* ReadyPeer(benchmark::State& state, Shared& sh) {
     static Peer* peer = nullptr;
     if (!peer) {
         peer = new Peer;
-        if (!peer->Open(sh.frame) || !peer->DrewSomething(sh.frame)) {
-            state.SkipWithError(peer->error.c_str());
-            return nullptr;
-        }
+        if (peer->Open(sh.frame)) peer->DrewSomething(sh.frame);   // either says what failed in error
     }
-    return peer->error.empty() ? peer : nullptr;
+    if (!peer->error.empty()) {   // each benchmark that needs it is skipped, not only the first
+        state.SkipWithError(peer->error.c_str());
+        return nullptr;
+    }
+    return peer;
 }
 
 void BM_PeerSdlRenderer1080x1920(benchmark::State& state) {
