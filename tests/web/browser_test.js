@@ -6,137 +6,25 @@
 // The page is served from 127.0.0.1 on a free port for the length of the test.
 'use strict';
 const fs = require('fs');
-const http = require('http');
 const path = require('path');
 const zlib = require('zlib');
-const { execFileSync } = require('child_process');
+const web = require('./page');
+const { fail, log, sleep, state, waitFor, node, tap, setHidden, playerX, startRace } = web;
 
-const root = path.resolve(process.argv[2] || 'build-web');
-let puppeteer;
-try {
-  puppeteer = require(path.join(root, 'node_modules', 'puppeteer-core'));
-} catch (e) {
-  puppeteer = null;
-}
-if (!puppeteer || !fs.existsSync(path.join(root, 'roadbrawl.data'))) {
-  console.log('skipped: no web page or no puppeteer-core in ' + root + ' (tools/bootstrap.sh web-build makes both)');
-  process.exit(77);
-}
+const ctx = web.open(process.argv[2]);
+const root = ctx.root;
 const shots = process.argv[3] ? path.resolve(process.argv[3]) : null;
 const CSS_W = 405, CSS_H = 720, DPR = 2;
-
-function fail(msg) { throw new Error(msg); }
-function log(msg) { console.log(msg); }
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-function serve() {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
-  const files = ['index.html', 'roadbrawl.js', 'roadbrawl.wasm', 'roadbrawl.data'];
-  const server = http.createServer((req, res) => {
-    let name = decodeURIComponent(req.url.split('?')[0]).replace(/^\/+/, '') || 'index.html';
-    if (!files.includes(name)) { res.writeHead(404); res.end(); return; }
-    const body = fs.readFileSync(path.join(root, name));
-    res.writeHead(200, { 'Content-Type': types[path.extname(name)], 'Content-Length': body.length });
-    res.end(body);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-async function state(page) { return page.evaluate(() => window.rbState()); }
-
-async function waitFor(page, what, test, seconds = 20) {
-  const until = Date.now() + seconds * 1000;
-  let s;
-  while (Date.now() < until) {
-    s = await state(page);
-    if (test(s)) return s;
-    await sleep(100);
-  }
-  fail('timed out waiting for ' + what + '; last state: scene ' + (s && s.scene) + ', ads ' + JSON.stringify(s && s.ads));
-}
-
-function node(s, name) {
-  const found = s.nodes.filter((n) => n.active && (n.name === name || n.path === name));
-  if (found.length !== 1) fail('expected one active node ' + name + ', found ' + found.length);
-  return found[0];
-}
-
-// World to CSS pixels: the 10-unit-tall view fills the 405x720 viewport (a 9:16 screen).
-function onScreen(n) {
-  const perUnit = CSS_H / 10;
-  return { x: CSS_W / 2 + n.x * perUnit, y: CSS_H / 2 - n.y * perUnit };
-}
-
-function active(s, name) { return s.nodes.some((n) => n.active && (n.name === name || n.path === name)); }
-
-async function tap(page, name) {
-  const s = await waitFor(page, name + ' on screen', (x) => active(x, name));
-  const p = onScreen(node(s, name));
-  await page.touchscreen.tap(p.x, p.y);
-  await sleep(150);
-}
-
-// Share of the screenshot that is not near-black, and how many distinct colours it has.
-async function looks(page, file) {
-  const png = await page.screenshot({ encoding: 'base64' });
-  if (shots && file) fs.writeFileSync(path.join(shots, file), Buffer.from(png, 'base64'));
-  return page.evaluate(async (b64) => {
-    const blob = await (await fetch('data:image/png;base64,' + b64)).blob();
-    const img = await createImageBitmap(blob);
-    const c = new OffscreenCanvas(img.width, img.height);
-    const g = c.getContext('2d');
-    g.drawImage(img, 0, 0);
-    const d = g.getImageData(0, 0, img.width, img.height).data;
-    let lit = 0; const colours = new Set();
-    for (let i = 0; i < d.length; i += 16) {
-      if (d[i] + d[i + 1] + d[i + 2] > 60) lit++;
-      colours.add((d[i] >> 4) << 8 | (d[i + 1] >> 4) << 4 | (d[i + 2] >> 4));
-    }
-    return { lit: lit / (d.length / 16), colours: colours.size };
-  }, png);
-}
-
-async function setHidden(page, hidden) {
-  await page.evaluate((h) => {
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
-}
-
-async function playerX(page) { return node(await state(page), 'player').x; }
-
-async function startRace(page) {
-  await tap(page, 'startBt');
-  await waitFor(page, 'the race scene', (s) => s.scene === 1);
-  await waitFor(page, 'the advert after Start', (s) => s.ads.interstitialShowing);
-  await tap(page, 'ad_close');
-  await waitFor(page, 'the advert to close', (s) => !s.ads.interstitialShowing);
-  // The start sequence: the jingle and the count-down, then the traffic moves.
-  // Steering goes with the car's speed, which ramps up once the fuel clock runs.
-  await waitFor(page, 'the car at full speed', (s) => s.car.speed >= 0.95 * s.car.MAX_SPEED, 40);
-}
+const looks = (page, file) => web.looks(page, file, shots);
 
 async function main() {
-  const server = await serve();
-  const url = 'http://127.0.0.1:' + server.address().port + '/index.html';
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || execFileSync('sh', ['-c', 'command -v chromium']).toString().trim(),
-    headless: true,
-    args: ['--no-sandbox', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-           '--autoplay-policy=no-user-gesture-required'],
-  });
+  const { browser, url, close } = await web.start(ctx);
   try {
-    const page = await browser.newPage();
-    const consoleLines = [];
-    page.on('console', (m) => consoleLines.push(m.text()));
-    page.on('pageerror', (e) => consoleLines.push('page error: ' + e.message));
-    await page.setViewport({ width: CSS_W, height: CSS_H, deviceScaleFactor: DPR, isMobile: true, hasTouch: true });
+    const page = await web.phonePage(browser, { width: CSS_W, height: CSS_H, deviceScaleFactor: DPR });
     const cdp = await page.target().createCDPSession();
 
     await page.goto(url);
-    await page.waitForFunction(() => window.rbFirstFrameMs !== undefined, { timeout: 60000 });
-    const firstFrameMs = await page.evaluate(() => window.rbFirstFrameMs);
+    const firstFrameMs = await web.firstFrame(page);
     const canvas = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
     if (canvas[0] !== CSS_W * DPR || canvas[1] !== CSS_H * DPR) fail('canvas is ' + canvas + ', not CSS size x device pixel ratio');
 
@@ -232,13 +120,13 @@ async function main() {
     s = await state(page);
     const saved = { coin: s.params.coin, sound: s.params.sound, controlType: s.params.controlType };
     await page.reload();
-    await page.waitForFunction(() => window.rbFirstFrameMs !== undefined, { timeout: 60000 });
+    await web.firstFrame(page);
     s = await waitFor(page, 'the home menu after the reload', (x) => x.scene === 0 && x.frame > 2);
     const back = { coin: s.params.coin, sound: s.params.sound, controlType: s.params.controlType };
     if (JSON.stringify(back) !== JSON.stringify(saved))
       fail('after the reload the saved progress is ' + JSON.stringify(back) + ', not ' + JSON.stringify(saved));
 
-    const refused = consoleLines.filter((l) => /page error|Aborted/.test(l));
+    const refused = web.pageErrors(page);
     if (refused.length) fail('the page reported errors:\n' + refused.join('\n'));
 
     let raw = 0, gz = 0;
@@ -252,9 +140,8 @@ async function main() {
         ' frames per second racing at ' + CSS_W + 'x' + CSS_H + ' CSS px, device pixel ratio ' + DPR);
     log('browser: download ' + (raw / 1e6).toFixed(2) + ' MB (' + (gz / 1e6).toFixed(2) + ' MB gzipped): html + js + wasm + data');
   } finally {
-    await browser.close();
-    server.close();
+    await close();
   }
 }
 
-main().then(() => process.exit(0), (e) => { console.error('browser test failed: ' + e.message); process.exit(1); });
+web.run(main);
