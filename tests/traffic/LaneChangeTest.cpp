@@ -95,6 +95,47 @@ INSTANTIATE_TEST_SUITE_P(Clamps, OneWayMove,
                                            MoveCase{"two1", 0.5f, 1, 1, -0.65f},    // -0.92 held at -0.65
                                            MoveCase{"two1", 1.2f, 0, 1, 0.4f}));
 
+// Every kind's sideways rate, pinned at the middle of its move: a slack of a frame or two at the
+// end of a move cannot tell 2 units a second from 2.2, the middle can. The rates are stated here,
+// not read from the code under test.
+struct RateCase {
+    const char* kind;
+    platform::Behaviour* (*spawn)(TrafficFixture&, float x, float y);
+    double secondsPerUnit;   // of the outward move
+};
+
+class EachKindsRate : public TrafficFixture, public ::testing::WithParamInterface<RateCase> {
+public:
+    template <class T>
+    static platform::Behaviour* Make(TrafficFixture& f, float x, float y) {
+        return static_cast<EachKindsRate&>(f).Spawn<T>("car", "enemy_medium", x, y);
+    }
+};
+
+// From 0.65 with a drawn shift of +1.9 (held at 1.65), or a distance of 1.9 towards a player on
+// the right: one unit to the right in every case. A frame's position is the one its routine set,
+// from the game time before that frame's step.
+TEST_P(EachKindsRate, IsHalfwayAtHalfItsDuration) {
+    const RateCase& c = GetParam();
+    player->localPosition.x = 1.5f;
+    draws.ints = {0};
+    draws.fractions = {1};
+    platform::Behaviour* car = c.spawn(*this, 0.65f, player->localPosition.y + 1);
+    t.Frame();
+    double start = Now() - kFrame;
+    while (Now() < start + c.secondsPerUnit / 2 - kFrame / 2) t.Frame();
+    double moved = (Now() - kFrame - start) / c.secondsPerUnit;
+    EXPECT_NEAR(car->node().localPosition.x, 0.65 + moved, 0.005) << c.kind << " at " << Now() - start << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, EachKindsRate,
+    ::testing::Values(RateCase{"EnemyController2", &EachKindsRate::Make<EnemyController2>, 1 / 2.2},
+                      RateCase{"EnemyController3", &EachKindsRate::Make<EnemyController3>, 0.5},
+                      RateCase{"EnemyController5", &EachKindsRate::Make<EnemyController5>, 0.5},
+                      RateCase{"EnemyController6", &EachKindsRate::Make<EnemyController6>, 0.5}),
+    [](const ::testing::TestParamInfo<RateCase>& info) { return std::string(info.param.kind); });
+
 TEST_F(LaneChange, StartsOnlyWithinItsDistanceOnceAndNeverWithoutAPlayer) {
     // Apart sideways, so that they do not touch each other.
     auto* above = Spawn<EnemyController5>("above", "enemy_medium", -1.0f, player->localPosition.y + 3.81f);
