@@ -25,7 +25,6 @@ public:
     // Hands the node the race controller and the player's car; called right after cloning.
     void Referrer(GameController* gctr, platform::SceneNode* p);
     bool hasMoveLeftRight() const { return _hasMoveLeftRight; }
-    void setHasMoveLeftRight(bool v) { _hasMoveLeftRight = v; }
     bool inImpact() const { return _inImpact; }
     void setInImpact(bool v) { _inImpact = v; }
 

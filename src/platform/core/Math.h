@@ -18,13 +18,6 @@ struct Vec3 {
     constexpr Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
     Vec3& operator+=(const Vec3& o) { x += o.x; y += o.y; z += o.z; return *this; }
     constexpr bool operator==(const Vec3& o) const { return x == o.x && y == o.y && z == o.z; }
-    float sqrMagnitude() const { return x * x + y * y + z * z; }
-    float magnitude() const { return std::sqrt(sqrMagnitude()); }
-    // Unit vector in the same direction (zero stays zero).
-    Vec3 normalized() const {
-        float m = magnitude();
-        return m > 1e-12f ? *this / m : Vec3{};
-    }
 };
 
 struct Color {

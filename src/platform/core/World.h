@@ -137,7 +137,6 @@ private:
                  const std::string& where);
     void RunRoutines();
     void DestroyPending();
-    void DestroyNow(SceneNode* node);
     void DoLoadScene(int index);
     void ValidateTemplates();
     void KeepArtOf(const std::vector<const SceneNode*>& nodes);   // those nodes' own sprites

@@ -134,7 +134,6 @@ std::vector<TextureRef> AssetCatalog::SceneArt(const std::string& sceneFile) {
 }
 
 SpriteRef AssetCatalog::Sprite(const std::string& name, std::string* error) {
-    if (auto a = added_.find(name); a != added_.end()) return a->second;
     auto it = sprites_.find(name);
     if (it != sprites_.end())
         if (SpriteRef alive = it->second.lock()) return alive;
@@ -188,7 +187,5 @@ float AssetCatalog::ClipLength(const std::string& name, std::string* error) {
     clips_[name] = len;
     return len;
 }
-
-void AssetCatalog::AddSprite(SpriteRef sprite) { added_[sprite->name] = std::move(sprite); }
 
 }  // namespace platform

@@ -30,9 +30,6 @@ public:
     std::string ClipPath(const std::string& name) const;
     // Length in seconds of that clip; negative and a message when it cannot be read.
     float ClipLength(const std::string& name, std::string* error);
-    // Makes a sprite known under a name (tests, runtime art).
-    void AddSprite(SpriteRef sprite);
-    void AddClip(const std::string& name, float length) { clips_[name] = length; }
 
 private:
     void LoadSpriteSettings();
@@ -52,7 +49,6 @@ private:
     std::map<std::string, SpriteAsset> packed_;        // sprite name to its place (texture unset)
     std::map<std::string, size_t> packedPage_;         // sprite name to its page
     std::map<std::string, std::weak_ptr<const SpriteAsset>> sprites_;
-    std::map<std::string, SpriteRef> added_;
     std::map<std::string, float> clips_;
 };
 

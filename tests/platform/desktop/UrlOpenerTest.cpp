@@ -129,7 +129,7 @@ TEST(DesktopUrlOpener, AQueryThatHangsIsGivenUpWithoutHoldingUpFrames) {
     EXPECT_FALSE(a.called);
     EXPECT_EQ(urls.PendingCount(), 1u);
     ASSERT_TRUE(PollUntilAnswered(urls, a));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, DesktopUrlOpener::kQueryLimit);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_FALSE(a.opened);
     EXPECT_NE(a.error.find("did not answer"), std::string::npos) << a.error;
     EXPECT_EQ(urls.PendingCount(), 0u);

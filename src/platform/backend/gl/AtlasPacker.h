@@ -20,7 +20,6 @@ public:
     // A free w x h rectangle; page -1 when it is larger than a page.
     Spot Place(int w, int h);
     int pageSize() const { return pageSize_; }
-    int pageCount() const { return static_cast<int>(pages_.size()); }
 
 private:
     struct Shelf {
