@@ -133,7 +133,7 @@ bool GlPipeline::Init(std::string* error) {
 GLuint GlPipeline::MakeTexture(int w, int h, const void* pixels, GLenum format) {
     GLuint t = 0;
     glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
+    BindTexture(t);
     // Clamp and no mipmaps: what WebGL 1 allows for any texture size.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -149,6 +149,7 @@ void GlPipeline::DeleteTexture(GLuint tex) {
     if (!tex) return;
     glDeleteTextures(1, &tex);
     filters_.erase(tex);
+    if (bound_ == tex) bound_ = 0;   // a deleted texture is unbound
 }
 
 void GlPipeline::SetDrawState() {
@@ -170,13 +171,22 @@ void GlPipeline::Bind(float scaleX, float scaleY) {
     glEnableVertexAttribArray(kPos);
     glEnableVertexAttribArray(kUv);
     glEnableVertexAttribArray(kColor);
-    pointersSet_ = false;   // another renderer in this context may have pointed them elsewhere
+    // Another renderer in this context may have pointed them elsewhere.
+    pointersSet_ = false;
+    boundKnown_ = false;
 }
 
 void GlPipeline::UseProgram(int k) { glUseProgram(programs_[k]); }
 
-void GlPipeline::BindTexture(GLuint tex, bool nearest) {
+void GlPipeline::BindTexture(GLuint tex) {
+    if (boundKnown_ && bound_ == tex) return;
     glBindTexture(GL_TEXTURE_2D, tex);
+    bound_ = tex;
+    boundKnown_ = true;
+}
+
+void GlPipeline::BindTexture(GLuint tex, bool nearest) {
+    BindTexture(tex);
     auto it = filters_.find(tex);
     if (it != filters_.end() && it->second == nearest) return;
     GLint f = nearest ? GL_NEAREST : GL_LINEAR;
@@ -218,7 +228,7 @@ int GlPipeline::Draw(size_t first, size_t count) {
 
 void GlPipeline::DrawNothingWith(GLuint tex) {
     glUseProgram(programs_[1]);
-    glBindTexture(GL_TEXTURE_2D, tex);
+    BindTexture(tex);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     const QuadVertex none[4] = {};

@@ -39,6 +39,8 @@ public:
     void DeleteTexture(GLuint tex);
     // Binds the texture with nearest or linear sampling.
     void BindTexture(GLuint tex, bool nearest);
+    // Binds the texture as it is (to upload to it).
+    void BindTexture(GLuint tex);
     // Hands this frame's vertices to the GL.
     void Upload(const QuadVertex* verts, size_t count);
     // Draws quads [first, first + count) of the uploaded vertices; returns the draw calls made.
@@ -52,6 +54,8 @@ private:
     GLint uScale_[2] = {-1, -1}, uTex_[2] = {-1, -1};
     GLuint vbo_ = 0, ibo_ = 0;
     std::unordered_map<GLuint, bool> filters_;   // texture -> sampled nearest
+    GLuint bound_ = 0;
+    bool boundKnown_ = false;
     const char* pointers_ = nullptr;             // where the vertex pointers point now
     bool pointersSet_ = false;
 };

@@ -34,7 +34,7 @@ const GlyphCache::Glyph& GlyphCache::Bake(uint32_t cp, int px) {
                 stats_.atlasPages = static_cast<int>(pages_.size());
                 stats_.Made(static_cast<size_t>(kPage) * kPage * 2, true);
             }
-            glBindTexture(GL_TEXTURE_2D, pages_[static_cast<size_t>(spot.page)]);
+            gl_.BindTexture(pages_[static_cast<size_t>(spot.page)]);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             glTexSubImage2D(GL_TEXTURE_2D, 0, spot.x, spot.y, W, H, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, la.data());
             stats_.uploadedBytes += la.size();

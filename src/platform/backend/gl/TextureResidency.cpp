@@ -78,7 +78,7 @@ void TextureResidency::UploadRuntimeTexture(const Texture& tex, Slot& slot) {
     std::vector<uint8_t> pixels = tex.rgba;
     Premultiply(pixels.data(), pixels.size());
     if (slot.tex && slot.texW == tex.width && slot.texH == tex.height) {
-        glBindTexture(GL_TEXTURE_2D, slot.tex);
+        gl_.BindTexture(slot.tex);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex.width, tex.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         stats_.uploadedBytes += pixels.size();
@@ -211,7 +211,7 @@ size_t TextureResidency::UploadRows(const Texture& tex, Slot& slot, size_t budge
     }
     const size_t row = static_cast<size_t>(img.width) * 4;
     int rows = static_cast<int>(std::min<size_t>(std::max<size_t>(1, budget / row), static_cast<size_t>(img.height - slot.rowsUp)));
-    glBindTexture(GL_TEXTURE_2D, slot.tex);
+    gl_.BindTexture(slot.tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, slot.rowsUp, img.width, rows, GL_RGBA, GL_UNSIGNED_BYTE,
                     img.pixels.get() + static_cast<size_t>(slot.rowsUp) * row);
