@@ -7,6 +7,11 @@
 //                                read from one run
 //   BM_OursOverPeer1080x1920     the two in turns, a frame each: oursOverPeer is the median of
 //                                the pairs' ratios (the host's slow spells fall on both)
+//   BM_PeerSdlRendererFair1080x1920  SDL's renderer given what ours has: each sprite's trimmed
+//                                picture from the atlas pages, wholly opaque art (the road) drawn
+//                                unblended, sampled nearest or filtered per item by our rule, and
+//                                the frame's texts, each from one texture prepared for it
+//   BM_OursOverFairPeer1080x1920 ours and the fair peer in turns: oursOverFairPeer
 //   BM_RawFillFloor1080x1920     full-screen textured quads covering as many blended and as many
 //                                opaque pixels as the race frame does (as the renderer counts
 //                                them): the floor the race frame is measured against
@@ -35,6 +40,7 @@
 #include <random>
 
 #include "app/GameModules.h"
+#include "platform/backend/gl/FontFace.h"
 #include "platform/backend/gl/GlRenderer.h"
 #include "platform/backend/sdl/OffscreenRenderer.h"
 #include "platform/core/DriverHooks.h"
@@ -171,12 +177,65 @@ void BM_RaceFrame540x960(benchmark::State& state) { RenderFrame(state, kW / 2, k
 // --- SDL's renderer, same sprites, same target size ------------------------------------------
 
 struct Peer {
+    // Fair: what our renderer is given (see the top of this file); otherwise each sprite's own
+    // PNG whole, blended and filtered, and no texts.
+    explicit Peer(bool fair) : fair(fair) {}
+
+    bool fair;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_GLContext context = nullptr;
     SDL_Texture* target = nullptr;
-    std::map<const platform::SpriteAsset*, SDL_Texture*> textures;
+    std::map<const void*, SDL_Texture*> textures;   // by sprite, or by atlas page when fair
+    struct PreparedText {
+        SDL_Texture* texture;
+        int w, h;
+    };
+    std::map<const platform::TextPart*, PreparedText> texts;
     std::string error;
+
+    SDL_Texture* Load(const std::string& path) {
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
+        if (!px) {
+            error = "cannot read " + path;
+            return nullptr;
+        }
+        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        SDL_UpdateTexture(t, nullptr, px, w * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        stbi_image_free(px);
+        return t;
+    }
+
+    // A text's block at its pixel height on screen as one white texture, laid out as ours does.
+    bool PrepareText(const platform::FontFace& font, const platform::TextPart& tp) {
+        int px = static_cast<int>(std::lround(tp.size * kH / 10.0f));
+        platform::FontFace::Layout layout = font.LayoutText(tp.text, px, tp.align);
+        int w = static_cast<int>(std::ceil(layout.width)) + 2, h = static_cast<int>(std::ceil(layout.height)) + 2;
+        std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 255);
+        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 0;
+        for (const auto& g : layout.glyphs) {
+            platform::FontFace::Bitmap b = font.Bake(g.codepoint, px);
+            int gx = static_cast<int>(std::lround(g.x)) + b.xoff, gy = static_cast<int>(g.y) + b.yoff;
+            for (int y = 0; y < b.height; ++y)
+                for (int x = 0; x < b.width; ++x) {
+                    int tx = gx + x, ty = gy + y;
+                    if (tx < 0 || ty < 0 || tx >= w || ty >= h) continue;
+                    rgba[(static_cast<size_t>(ty) * static_cast<size_t>(w) + static_cast<size_t>(tx)) * 4 + 3] =
+                        b.coverage[static_cast<size_t>(y) * static_cast<size_t>(b.width) + static_cast<size_t>(x)];
+                }
+        }
+        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!t) {
+            error = std::string("SDL text texture: ") + SDL_GetError();
+            return false;
+        }
+        SDL_UpdateTexture(t, nullptr, rgba.data(), w * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        texts[&tp] = {t, w, h};
+        return true;
+    }
 
     bool Open(const Frame& frame) {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
@@ -192,21 +251,20 @@ struct Peer {
             error = std::string("SDL target texture: ") + SDL_GetError();
             return false;
         }
-        // Each sprite's own PNG as an SDL texture, as an SDL game would hold it.
+        // Each sprite's own PNG as an SDL texture, as an SDL game would hold it; or, fair, the
+        // atlas pages our renderer draws from.
         for (const auto& s : frame.sprites) {
-            if (textures.count(s.get())) continue;
-            std::string path = std::string(RB_ART_MASTER_DIR) + "/" + s->name + ".png";
-            int w = 0, h = 0, n = 0;
-            unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
-            if (!px) {
-                error = "cannot read " + path;
-                return false;
-            }
-            SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
-            SDL_UpdateTexture(t, nullptr, px, w * 4);
-            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-            stbi_image_free(px);
-            textures[s.get()] = t;
+            const void* key = fair ? static_cast<const void*>(s->texture.get()) : s.get();
+            if (textures.count(key)) continue;
+            SDL_Texture* t = Load(fair ? s->texture->path : std::string(RB_ART_MASTER_DIR) + "/" + s->name + ".png");
+            if (!t) return false;
+            textures[key] = t;
+        }
+        if (fair) {
+            platform::FontFace font;
+            if (!font.Load(frame.assets.Path(platform::kDefaultFontAsset), &error)) return false;
+            for (const auto& tp : frame.texts)
+                if (!PrepareText(font, tp)) return false;
         }
         return true;
     }
@@ -226,6 +284,32 @@ struct Peer {
         return false;
     }
 
+    // The fair peer's sprite: its trimmed picture, unblended when wholly opaque, sampled nearest
+    // where ours samples nearest (unrotated, texels one to one on pixels).
+    void DrawTrimmed(const platform::DrawItem& it, float ppu, float halfW) {
+        const platform::SpriteAsset& s = *it.sprite;
+        SDL_Texture* tex = textures[s.texture.get()];
+        platform::PixelRect d = s.drawn.empty() ? platform::PixelRect{s.rx, s.ry, s.rx + s.rw, s.ry + s.rh} : s.drawn;
+        float k = ppu / s.pixelsPerUnit, w = s.rw * k, h = s.rh * k;
+        float left = (it.position.x + halfW) * ppu - s.pivot.x * w, top = (5.0f - it.position.y) * ppu - (1 - s.pivot.y) * h;
+        SDL_Rect src{static_cast<int>(d.x0), static_cast<int>(d.y0), static_cast<int>(d.x1 - d.x0), static_cast<int>(d.y1 - d.y0)};
+        SDL_FRect dst{left + (d.x0 - s.rx) * k, top + (d.y0 - s.ry) * k, (d.x1 - d.x0) * k, (d.y1 - d.y0) * k};
+        SDL_FPoint centre{s.pivot.x * w - (d.x0 - s.rx) * k, (1 - s.pivot.y) * h - (d.y0 - s.ry) * k};
+        bool opaque = !s.core.empty() && s.core.x0 == d.x0 && s.core.y0 == d.y0 && s.core.x1 == d.x1 && s.core.y1 == d.y1;
+        bool nearest = it.rotation == 0 && std::fabs(k - 1) * (d.x1 - d.x0) < 0.01f && std::fabs(k - 1) * (d.y1 - d.y0) < 0.01f;
+        SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(tex, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        SDL_RenderCopyExF(renderer, tex, &src, &dst, -it.rotation, &centre, SDL_FLIP_NONE);
+    }
+
+    void DrawText(const platform::DrawItem& it, float ppu, float halfW) {
+        const PreparedText& t = texts[it.text];
+        float x = (it.position.x + halfW) * ppu, y = (5.0f - it.position.y) * ppu;
+        float shift = it.text->align == platform::TextAlign::Left ? 0 : it.text->align == platform::TextAlign::Center ? t.w * 0.5f : static_cast<float>(t.w);
+        SDL_FRect dst{std::round(x - shift), std::round(y - t.h * 0.5f), static_cast<float>(t.w), static_cast<float>(t.h)};
+        SDL_RenderCopyF(renderer, t.texture, nullptr, &dst);
+    }
+
     void Draw(const Frame& frame) {
         // SDL's renderer does not always notice that another context was made current since.
         SDL_GL_MakeCurrent(window, context);
@@ -234,7 +318,9 @@ struct Peer {
         SDL_RenderClear(renderer);
         const float ppu = kH / 10.0f, halfW = 5.0f * kW / kH;
         for (const auto& it : frame.list.items) {
-            if (!it.sprite) continue;
+            if (fair && it.sprite) DrawTrimmed(it, ppu, halfW);
+            if (fair && it.text) DrawText(it, ppu, halfW);
+            if (fair || !it.sprite) continue;
             const platform::SpriteAsset& s = *it.sprite;
             float w = s.width() * ppu, h = s.height() * ppu;
             SDL_FRect dst{(it.position.x + halfW) * ppu - s.pivot.x * w, (5.0f - it.position.y) * ppu - (1 - s.pivot.y) * h, w, h};
@@ -247,10 +333,11 @@ struct Peer {
 };
 
 // SDL's renderer on the shared context, opened once; nullptr with the benchmark skipped when it fails.
-Peer* ReadyPeer(benchmark::State& state, Shared& sh) {
-    static Peer* peer = nullptr;
+Peer* ReadyPeer(benchmark::State& state, Shared& sh, bool fair = false) {
+    static Peer* peers[2] = {nullptr, nullptr};
+    Peer*& peer = peers[fair ? 1 : 0];
     if (!peer) {
-        peer = new Peer;
+        peer = new Peer(fair);
         if (peer->Open(sh.frame)) peer->DrewSomething(sh.frame);   // either says what failed in error
     }
     if (!peer->error.empty()) {   // each benchmark that needs it is skipped, not only the first
@@ -260,24 +347,27 @@ Peer* ReadyPeer(benchmark::State& state, Shared& sh) {
     return peer;
 }
 
-void BM_PeerSdlRenderer1080x1920(benchmark::State& state) {
+void PeerFrame(benchmark::State& state, bool fair) {
     Shared* ready = Ready(state);
     if (!ready) return;
     Shared& sh = *ready;
-    Peer* peer = ReadyPeer(state, sh);
+    Peer* peer = ReadyPeer(state, sh, fair);
     if (!peer) return;
     peer->Draw(sh.frame);
     for (auto _ : state) peer->Draw(sh.frame);
     state.counters["sprites"] = static_cast<double>(sh.frame.sprites.size());
 }
 
+void BM_PeerSdlRenderer1080x1920(benchmark::State& state) { PeerFrame(state, false); }
+void BM_PeerSdlRendererFair1080x1920(benchmark::State& state) { PeerFrame(state, true); }
+
 // Ours and the peer's frame in turns, each pair timed together: the host's slow spells fall on
-// both, so the median of the pairs' ratios (oursOverPeer) varies less than two runs' medians do.
-void BM_OursOverPeer1080x1920(benchmark::State& state) {
+// both, so the median of the pairs' ratios varies less than two runs' medians do.
+void OursOverPeer(benchmark::State& state, bool fair) {
     Shared* ready = Ready(state);
     if (!ready) return;
     Shared& sh = *ready;
-    Peer* peer = ReadyPeer(state, sh);
+    Peer* peer = ReadyPeer(state, sh, fair);
     if (!peer) return;
     std::string error;
     using Clock = std::chrono::steady_clock;
@@ -297,8 +387,11 @@ void BM_OursOverPeer1080x1920(benchmark::State& state) {
     }
     if (ratios.empty()) return;
     std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
-    state.counters["oursOverPeer"] = ratios[ratios.size() / 2];
+    state.counters[fair ? "oursOverFairPeer" : "oursOverPeer"] = ratios[ratios.size() / 2];
 }
+
+void BM_OursOverPeer1080x1920(benchmark::State& state) { OursOverPeer(state, false); }
+void BM_OursOverFairPeer1080x1920(benchmark::State& state) { OursOverPeer(state, true); }
 
 // --- The fill floor: full-screen quads, the race frame's blended and opaque pixel counts ----------
 
@@ -505,6 +598,8 @@ void BM_FirstExplosionFrame(benchmark::State& state) {
 BENCHMARK(BM_RaceFrame1080x1920)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PeerSdlRenderer1080x1920)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OursOverPeer1080x1920)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeerSdlRendererFair1080x1920)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OursOverFairPeer1080x1920)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawFillFloor1080x1920)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RaceFrame540x960)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SceneLoadRace)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
