@@ -15,10 +15,11 @@
 
 namespace {
 
-// The damaged store of round i: a long text line (so a copy takes a while to write), then the
-// round, and no closing line.
+// The damaged store of round i: the round, a long line it does not understand (so a copy takes
+// a while to write), the round again, and no closing line.
 std::string DamagedStore(long i) {
-    return "roadbrawl-prefs 1\nt pad " + std::string(400000, 'a') + "\ni round " + std::to_string(i) + "\n";
+    const std::string round = std::to_string(i);
+    return "roadbrawl-prefs 1\ni round " + round + "\nx " + std::string(400000, 'a') + "\ni check " + round + "\n";
 }
 
 [[noreturn]] void Repair(const std::string& file) {

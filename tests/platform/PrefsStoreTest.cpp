@@ -462,6 +462,14 @@ TEST_F(PrefsTest, DamagedStoreThatCannotBeWrittenBackIsCopiedOnceWithItsPermissi
 }
 
 TEST_F(PrefsTest, AKillWhileADamagedStoreIsCopiedNeverLeavesAPartialCopy) {
+    // In memory where the system has such a folder: no fsync to wait for, so kills often land
+    // while the copy is being written.
+    if (fs::is_directory("/dev/shm")) {
+        fs::remove_all(dir);
+        dir = fs::path("/dev/shm") / dir.filename();
+        file = (dir / "prefs.txt").string();
+        fs::create_directories(dir);
+    }
     std::mt19937 rng(99);
     std::uniform_int_distribution<int> wait(0, 5000);
     for (int trial = 0; trial < 60; ++trial) {
@@ -473,9 +481,7 @@ TEST_F(PrefsTest, AKillWhileADamagedStoreIsCopiedNeverLeavesAPartialCopy) {
         for (const std::string& copy : Named(".damaged-")) {
             std::map<std::string, std::variant<int, std::string>> values;
             FilePrefsStore::Decode(Read(copy), &values);
-            ASSERT_TRUE(values.count("round") && values.count("pad") &&
-                        std::get<std::string>(values.at("pad")).size() == 400000)
-                << copy << " is a partial copy";
+            ASSERT_TRUE(values.count("round") && values["check"] == values["round"]) << copy << " is a partial copy";
         }
     }
     auto old = Log::SetSink([](LogLevel, const std::string&) {});
