@@ -387,7 +387,8 @@ FilePrefsStore::FilePrefsStore(std::string path) : path_(std::move(path)) {
         savesEnabled_ = false;
         Log::Warning("preferences: the save folder " + Folder(path_) +
                      " is in use by another copy of the game that is still running; this one shows the progress saved "
-                     "there but saves nothing, so neither writes over the other. Close both and start one to save again");
+                     "there but saves nothing, so neither writes over the other. To keep progress, play in the other one, or "
+                     "close it and restart this one");
         if (ReadStoreFile(path_, &text, &mode_, &why) == ReadResult::Read) Decode(text, &values_);
         return;
     }
@@ -459,7 +460,8 @@ bool FilePrefsStore::Write() {
     if (!savesEnabled_) return false;   // said once, when the store opened
     const char* step = nullptr;
     if (!WriteThenRename(TempName(path_), path_, Encode(values_), mode_, &step)) {
-        const std::string why = std::string(step) + " failed (" + std::strerror(errno) + ")";
+        const int err = errno;
+        const std::string why = std::string(step) + " failed (" + std::strerror(err) + ")";
         // A folder that stays unwritable fails every save: the first says it, then a count now and then.
         ++failedWrites_;
         if (failedWrites_ == 1)
