@@ -1,6 +1,8 @@
 #include "platform/services/PrefsStore.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 
 #include "platform/core/Log.h"
 
@@ -30,6 +33,7 @@ namespace {
 
 constexpr const char* kHeader = "roadbrawl-prefs 1";
 constexpr size_t kProblemsLogged = 10;
+constexpr size_t kMaxStoreBytes = size_t{1} << 20;   // a store holds a few KB: more is not a store
 
 std::string Escape(const std::string& s) {
     static const char* hex = "0123456789ABCDEF";
@@ -109,23 +113,107 @@ std::string Folder(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-enum class ReadResult { Missing, Unreadable, Read };
+// The name `name` in the folder of path.
+std::string Beside(const std::string& path, const std::string& name) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? name : path.substr(0, slash + 1) + name;
+}
 
-ReadResult ReadWhole(const std::string& path, std::string* out, int* err) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+// The lock that makes one process the folder's owner; stores of that process share it.
+struct FolderLock {
+    explicit FolderLock(int f) : fd(f) {}
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    ~FolderLock() { ::close(fd); }
+    int fd;
+};
+
+enum class Claim { Owned, Taken, Unlocked };
+
+std::shared_ptr<FolderLock> ClaimFolder(const std::string& folder, Claim* claim, int* err) {
+    static std::mutex mutex;
+    static std::map<std::pair<dev_t, ino_t>, std::weak_ptr<FolderLock>> held;
+    *claim = Claim::Unlocked;
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
         *err = errno;
-        return errno == ENOENT ? ReadResult::Missing : ReadResult::Unreadable;
+        if (fd >= 0) ::close(fd);
+        return nullptr;
     }
+    std::lock_guard<std::mutex> guard(mutex);
+    std::weak_ptr<FolderLock>& entry = held[{st.st_dev, st.st_ino}];
+    if (auto mine = entry.lock()) {
+        ::close(fd);
+        *claim = Claim::Owned;
+        return mine;
+    }
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        *err = errno;
+        ::close(fd);
+        if (*err == EWOULDBLOCK) *claim = Claim::Taken;
+        return nullptr;
+    }
+    auto mine = std::make_shared<FolderLock>(fd);
+    entry = mine;
+    *claim = Claim::Owned;
+    return mine;
+}
+
+std::string KindOf(mode_t mode) {
+    if (S_ISLNK(mode)) return "a symbolic link";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+enum class ReadResult { Missing, Refused, Read };
+
+// Reads a store file: never through a link, never anything but a regular file (a named pipe
+// would hang the start, a device never end), never more than a store can hold. *why tells
+// what was refused; *mode gets the file's permissions.
+ReadResult ReadStoreFile(const std::string& path, std::string* out, int* mode, std::string* why) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return ReadResult::Missing;
+        *why = std::strerror(errno);
+        return ReadResult::Refused;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *why = "it is " + KindOf(st.st_mode) + ", not a file";
+        return ReadResult::Refused;
+    }
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return ReadResult::Missing;
+        *why = errno == ELOOP ? "it is a symbolic link, not a file" : std::strerror(errno);
+        return ReadResult::Refused;
+    }
+    // The name may have changed since lstat: what was opened is what counts.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *why = "it is " + KindOf(st.st_mode) + ", not a file";
+        ::close(fd);
+        return ReadResult::Refused;
+    }
+    *mode = static_cast<int>(st.st_mode & 0777);
+    out->clear();
     char buf[65536];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            *err = errno;
+            *why = std::strerror(errno);
             ::close(fd);
-            return ReadResult::Unreadable;
+            return ReadResult::Refused;
+        }
+        if (out->size() + static_cast<size_t>(n) > kMaxStoreBytes) {
+            *why = "it holds more than " + std::to_string(kMaxStoreBytes >> 20) + " MiB, far more than a store";
+            ::close(fd);
+            return ReadResult::Refused;
         }
         out->append(buf, static_cast<size_t>(n));
     }
@@ -152,7 +240,31 @@ std::string AsideName(const std::string& path, const char* kind) {
     return {};
 }
 
+// The temporary files of a store's write and of a damaged file's copy; only the folder's owner
+// writes them, so a fixed name each is enough.
 std::string TempName(const std::string& path) { return path + ".tmp"; }
+std::string CopyTempName(const std::string& path) { return path + ".copy.tmp"; }
+
+// A copy of a damaged store, kept beside it by an earlier start, that holds text; "" if none.
+std::string FindCopy(const std::string& path, const std::string& text) {
+    const std::string prefix = path.substr(path.find_last_of('/') + 1) + ".damaged-";
+    DIR* dir = ::opendir(Folder(path).c_str());
+    if (!dir) return {};
+    std::string found;
+    while (dirent* e = ::readdir(dir)) {
+        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+        std::string name = Beside(path, e->d_name), kept, why;
+        struct stat st {};
+        int mode = 0;
+        if (::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) == text.size() &&
+            ReadStoreFile(name, &kept, &mode, &why) == ReadResult::Read && kept == text) {
+            found = name;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
 
 // A new temporary file: never an existing file, never through a link someone planted there.
 int OpenTemp(const std::string& tmp) {
@@ -165,11 +277,47 @@ int OpenTemp(const std::string& tmp) {
     return fd;
 }
 
+// Puts data at `to` whole or not at all: a fresh temporary file, written and synced, then
+// renamed over `to`, and the folder synced. mode >= 0 sets the file's permissions. On failure
+// *what names the step and errno says why; a temporary file this call made is removed.
+bool WriteThenRename(const std::string& tmp, const std::string& to, const std::string& data, int mode,
+                     const char** what) {
+    int fd = OpenTemp(tmp);
+    bool created = fd >= 0;
+    auto fail = [&](const char* step) {
+        int err = errno;
+        if (fd >= 0) ::close(fd);
+        if (created) ::unlink(tmp.c_str());   // only a file this call made
+        *what = step;
+        errno = err;
+        return false;
+    };
+    if (fd < 0) return fail("creating the temporary file");
+    if (mode >= 0 && ::fchmod(fd, static_cast<mode_t>(mode)) != 0) return fail("setting its permissions");
+    if (!WriteAll(fd, data)) return fail("writing");
+    if (::fsync(fd) != 0) return fail("fsync");
+    int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return fail("closing");
+    if (std::rename(tmp.c_str(), to.c_str()) != 0) return fail("renaming");
+    int dir = ::open(Folder(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
 std::string Describe(const std::vector<std::string>& problems) {
     std::string out;
     for (size_t i = 0; i < problems.size() && i < kProblemsLogged; ++i) out += (i ? "; " : "") + problems[i];
     if (problems.size() > kProblemsLogged) out += "; and " + std::to_string(problems.size() - kProblemsLogged) + " more";
     return out;
+}
+
+bool PowerOfTen(long n) {
+    while (n >= 10 && n % 10 == 0) n /= 10;
+    return n == 1;
 }
 
 }  // namespace
@@ -230,26 +378,46 @@ bool FilePrefsStore::Decode(const std::string& text, std::map<std::string, Value
 }
 
 FilePrefsStore::FilePrefsStore(std::string path) : path_(std::move(path)) {
-    // A save killed between creating its temporary file and renaming it leaves the file behind.
-    std::string tmp = TempName(path_);
-    struct stat st {};
-    if (::lstat(tmp.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && ::unlink(tmp.c_str()) == 0)
-        Log::Info("preferences: removed " + tmp + ", left by an interrupted save");
+    Claim claim = Claim::Unlocked;
+    int lockErr = 0;
+    folderLock_ = ClaimFolder(Folder(path_), &claim, &lockErr);
+    std::string text, why;
+    if (claim == Claim::Taken) {
+        // Another game saves here: show the progress it saved, and write nothing over it.
+        savesEnabled_ = false;
+        Log::Warning("preferences: the save folder " + Folder(path_) +
+                     " is in use by another copy of the game that is still running; this one shows the progress saved "
+                     "there but saves nothing, so neither writes over the other. To keep progress, play in the other one, or "
+                     "close it and restart this one");
+        if (ReadStoreFile(path_, &text, &mode_, &why) == ReadResult::Read) Decode(text, &values_);
+        return;
+    }
+    if (claim == Claim::Unlocked && lockErr != ENOENT)
+        Log::Warning("preferences: could not lock the save folder " + Folder(path_) + " (" + std::strerror(lockErr) +
+                     "); a second copy of the game started on it could write over these saves");
 
-    std::string text;
-    int err = 0;
-    switch (ReadWhole(path_, &text, &err)) {
+    // A save or a copy killed before its rename leaves its temporary file behind.
+    for (const std::string& tmp : {TempName(path_), CopyTempName(path_)}) {
+        struct stat st {};
+        if (::lstat(tmp.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && ::unlink(tmp.c_str()) == 0) {
+            changedFilesAtOpen_ = true;
+            Log::Info("preferences: removed " + tmp + ", left by an interrupted save");
+        }
+    }
+
+    switch (ReadStoreFile(path_, &text, &mode_, &why)) {
         case ReadResult::Missing: return;   // first start: no file yet
-        case ReadResult::Unreadable: {
+        case ReadResult::Refused: {
             std::string aside = AsideName(path_, "unreadable");
             if (!aside.empty() && std::rename(path_.c_str(), aside.c_str()) == 0) {
-                Log::Error("preferences " + path_ + " exist but could not be read (" + std::strerror(err) +
-                           "); moved it aside to " + aside + " and started with first-start values");
+                changedFilesAtOpen_ = true;
+                Log::Error("preferences " + path_ + " exist but could not be read (" + why + "); moved it aside to " +
+                           aside + " and started with first-start values");
                 return;
             }
             int moveErr = errno;
             savesEnabled_ = false;
-            Log::Error("preferences " + path_ + " exist but could not be read (" + std::strerror(err) +
+            Log::Error("preferences " + path_ + " exist but could not be read (" + why +
                        ") and could not be moved aside (" + std::strerror(moveErr) +
                        "); playing on first-start values and saving nothing, so the file is never written over. "
                        "Fix its permissions (or the disk) and restart the game");
@@ -260,56 +428,53 @@ FilePrefsStore::FilePrefsStore(std::string path) : path_(std::move(path)) {
     std::vector<std::string> problems;
     if (Decode(text, &values_, &problems)) return;
 
-    // Damaged: keep what was valid, keep the damaged file as it was, and write the store back whole.
-    std::string copy = AsideName(path_, "damaged");
-    int fd = copy.empty() ? -1 : ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    bool copied = fd >= 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
-    int copyErr = errno;
-    if (fd >= 0 && ::close(fd) != 0 && copied) {
-        copied = false;
-        copyErr = errno;
-    }
-    if (!copied) {
-        if (fd >= 0) ::unlink(copy.c_str());
-        savesEnabled_ = false;
-        Log::Error("preferences " + path_ + " are damaged (" + Describe(problems) +
-                   "); every valid line is used, but no copy of the file could be kept (" + std::strerror(copyErr) +
-                   "), so nothing is saved and the file stays as it is");
-        return;
+    // Damaged: keep what was valid, keep the damaged file as it was (once, however often the
+    // write-back fails), and write the store back whole.
+    std::string copy = FindCopy(path_, text);
+    const bool keptBefore = !copy.empty();
+    if (!keptBefore) {
+        copy = AsideName(path_, "damaged");
+        const char* step = "naming the copy";
+        errno = EEXIST;
+        if (copy.empty() || !WriteThenRename(CopyTempName(path_), copy, text, mode_, &step)) {
+            int copyErr = errno;
+            savesEnabled_ = false;
+            Log::Error("preferences " + path_ + " are damaged (" + Describe(problems) +
+                       "); every valid line is used, but no copy of the file could be kept (" + step + " failed: " +
+                       std::strerror(copyErr) + "), so nothing is saved and the file stays as it is");
+            return;
+        }
+        changedFilesAtOpen_ = true;
     }
     Log::Warning("preferences " + path_ + " are damaged; every valid line is used and these were skipped: " +
-                 Describe(problems) + ". The damaged file is kept as " + copy);
+                 Describe(problems) + ". The damaged file is kept as " + copy +
+                 (keptBefore ? " (kept by an earlier start)" : ""));
     dirty_ = true;
-    Flush();
+    if (Write()) changedFilesAtOpen_ = true;
 }
 
-bool FilePrefsStore::Flush() {
+bool FilePrefsStore::Flush() { return Write(); }
+
+bool FilePrefsStore::Write() {
     if (!dirty_) return true;
     if (!savesEnabled_) return false;   // said once, when the store opened
-    std::string data = Encode(values_);
-    std::string tmp = TempName(path_);
-    int fd = OpenTemp(tmp);
-    bool created = fd >= 0;
-    auto fail = [&](const char* what) {
-        int err = errno;
-        if (fd >= 0) ::close(fd);
-        if (created) ::unlink(tmp.c_str());   // only a file this flush made
-        Log::Error(std::string("could not save preferences to ") + path_ + ": " + what + " failed (" + std::strerror(err) +
-                   "); the values are kept and saved again at the next change");
+    const char* step = nullptr;
+    if (!WriteThenRename(TempName(path_), path_, Encode(values_), mode_, &step)) {
+        const int err = errno;
+        const std::string why = std::string(step) + " failed (" + std::strerror(err) + ")";
+        // A folder that stays unwritable fails every save: the first says it, then a count now and then.
+        ++failedWrites_;
+        if (failedWrites_ == 1)
+            Log::Error("could not save preferences to " + path_ + ": " + why +
+                       "; the values are kept and saved again at the next change");
+        else if (PowerOfTen(failedWrites_))
+            Log::Error("still cannot save preferences to " + path_ + ": " + std::to_string(failedWrites_) +
+                       " saves in a row failed, the last: " + why);
         return false;
-    };
-    if (fd < 0) return fail("creating the temporary file");
-    if (!WriteAll(fd, data)) return fail("writing");
-    if (::fsync(fd) != 0) return fail("fsync");
-    int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) return fail("closing");
-    if (std::rename(tmp.c_str(), path_.c_str()) != 0) return fail("renaming");
-    int dir = ::open(Folder(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
     }
+    if (failedWrites_ > 0)
+        Log::Info("preferences saved to " + path_ + " again, after " + std::to_string(failedWrites_) + " failed saves");
+    failedWrites_ = 0;
     dirty_ = false;
     ++flushes_;
     return true;

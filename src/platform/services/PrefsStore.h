@@ -5,13 +5,21 @@
 // (a fresh temporary file that no planted link can redirect, fsync, rename, fsync of the folder),
 // so a crash at any instant leaves either the old file or the new one; a temporary file left by a
 // killed save is removed when the store opens. Nothing a player saved is written over unseen:
-//   - a file that exists but cannot be read is set aside under a unique name and the store starts
-//     empty; where it cannot be moved, the store runs on defaults and saves nothing (logged once);
+//   - one game at a time saves into a folder: the first store opened there holds a lock on the
+//     folder (flock) while it lives; a store opened by another process while it is held reads the
+//     saved values and saves nothing (logged once), so neither game writes over the other;
+//   - the store is read only when it is a regular file of at most 1 MiB, never through a link;
+//     anything else, and a file that cannot be read, is set aside under a unique name (a link is
+//     renamed, never its target) and the store starts empty; where it cannot be moved, the store
+//     runs on defaults and saves nothing (logged once);
 //   - a damaged file (a torn end, a line it does not understand) keeps every valid line, a copy of
-//     it is kept beside it under a unique name, the skipped lines are logged, and the store is
-//     written back clean.
-// Lines ending in CR LF read as lines. A write that fails is logged and tried again at the next flush.
+//     it is kept beside it under a unique name (written whole, with the file's permissions, and
+//     only once for the same content), the skipped lines are logged, and the store is written
+//     back clean.
+// Lines ending in CR LF read as lines. A write that fails is tried again at the next flush; the
+// first failure is logged, then the count of failures now and then.
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -58,7 +66,8 @@ public:
     explicit FilePrefsStore(std::string path);
     bool Flush() override;
     const std::string& path() const { return path_; }
-    // False when an existing store could be neither read nor moved aside: nothing is saved.
+    // False when nothing is saved: an existing store could be neither read nor moved aside, or
+    // another process owns the folder.
     bool savesEnabled() const { return savesEnabled_; }
     // Serialised form, also used by tests to check files.
     static std::string Encode(const std::map<std::string, Value>& values);
@@ -67,9 +76,19 @@ public:
     static bool Decode(const std::string& text, std::map<std::string, Value>* out,
                        std::vector<std::string>* problems = nullptr);
 
+protected:
+    // True when opening changed files in the folder (a repair, a set-aside, a removed leftover),
+    // for stores that must pass such changes on, as they do after a flush.
+    bool changedFilesAtOpen() const { return changedFilesAtOpen_; }
+
 private:
+    bool Write();   // Flush's work, also called while the store opens
     std::string path_;
     bool savesEnabled_ = true;
+    bool changedFilesAtOpen_ = false;
+    int mode_ = -1;             // the permissions of the file read, kept when it is written back
+    long failedWrites_ = 0;     // in a row, for the log
+    std::shared_ptr<void> folderLock_;
 };
 
 }  // namespace platform

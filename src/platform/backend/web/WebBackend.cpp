@@ -152,7 +152,10 @@ bool WebBackend::Screenshot(World&, const std::string&, std::string* error) {
 
 class WebPrefsStore final : public FilePrefsStore {
 public:
-    using FilePrefsStore::FilePrefsStore;
+    // A repair made while the store opened reaches IndexedDB too, not only the page's memory.
+    explicit WebPrefsStore(const std::string& path) : FilePrefsStore(path) {
+        if (changedFilesAtOpen()) WebPage::SyncSaves();
+    }
     bool Flush() override {
         const bool ok = FilePrefsStore::Flush();
         if (ok) WebPage::SyncSaves();
