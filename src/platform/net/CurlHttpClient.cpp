@@ -1,5 +1,6 @@
 #include "platform/net/CurlHttpClient.h"
 
+#include <climits>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@ namespace platform {
 namespace {
 
 constexpr long kMaxRedirects = 5;
+constexpr long kNoConnectLimitMs = INT_MAX;  // about 25 days
 
 std::once_flag g_curlInit;
 
@@ -139,7 +141,8 @@ int CurlHttpClient::Get(const std::string& url, const HttpLimits& limits) {
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
     // A declared length over the cap fails at once; the write callback catches undeclared ones.
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+    // libcurl reads 0 as its own 300 s default; "no limit" is the longest it takes instead.
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs > 0 ? limits.connectTimeoutMs : kNoConnectLimitMs);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
 
     const CURLMcode added = curl_multi_add_handle(Multi(multi_), easy);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 
 #include "AppDataFixture.h"
@@ -89,6 +90,36 @@ TEST(AppDataLoopback, RefusedDocumentsFallBack) {
         EXPECT_EQ(w.api->apiData.redirectUrl, "");
         EXPECT_TRUE(log.Has({c.logged, "fallback"})) << log.All();
     }
+}
+
+// Only the fetch's scaled time-out may give up on a server: one too swamped to accept the
+// connection fails neither a paused fetch nor an image load, however long it takes (the HTTP
+// client once failed both after 10 s of wall-clock time), and both complete once it answers.
+TEST(AppDataLoopback, AServerSlowToAcceptFailsNeitherAPausedFetchNorAnImageLoad) {
+    TestHttpServer server;
+    server.Reply("/motorlane/appdata", 200, R"({"redirectCode": 1, "currentVersionCode": 25})");
+    server.Reply("/icon.png", 200, test::EncodePng(64, 64));
+    server.FillAcceptQueue();
+    CurlWorld w;
+    w.t.world.time().setTimeScale(0);
+    test::LogCapture log;
+    w.api->StartRoutine(w.api->RequestData(server.Url("/motorlane/appdata")));
+    w.api->StartRoutine(w.api->LoadImageFromUrl(server.Url("/icon.png"), "icon1"));
+    const auto stalledUntil = std::chrono::steady_clock::now() + std::chrono::seconds(11);
+    while (std::chrono::steady_clock::now() < stalledUntil) w.RunUntil([] { return false; }, 10, true);
+    // Still waiting: the initial document (not the fallback), the slot neither loaded nor failed.
+    EXPECT_EQ(w.api->apiData.redirectCode, 0) << log.All();
+    EXPECT_EQ(w.http.RequestCount(), 2u);
+    EXPECT_TRUE(w.http.AnyInFlight());
+    EXPECT_FALSE(log.Has({"icon1", "not loaded"})) << log.All();
+
+    server.ReleaseAcceptQueue();
+    ASSERT_TRUE(w.RunUntil([&] { return w.http.RequestCount() == 0; }, 20000, true)) << log.All();
+    EXPECT_EQ(w.api->apiData.redirectCode, 1);
+    EXPECT_TRUE(MyAPIController::IsRedirect());
+    EXPECT_TRUE(MyAPIController::IsPromotionIcon1Loaded()) << log.All();
+    ASSERT_NE(MyAPIController::PromotionIcon1Texture(), nullptr);
+    EXPECT_EQ(MyAPIController::PromotionIcon1Texture()->width, 64);
 }
 
 TEST(AppDataLoopback, ANonJsonBodyKeepsTheInitialDocument) {
