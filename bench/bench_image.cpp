@@ -1,5 +1,6 @@
 // Decoding downloaded images: what a hostile JPEG costs before it is refused, and the dearest
 // image the decoder still accepts (the largest side, the most scans). Run: build/bench/bench_image
+// (the desktop's libjpeg decoder) or build/bench/bench_image_web (the web build's stb_image one).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -34,6 +35,17 @@ void BM_RefuseRepeatedScans(benchmark::State& state) {
     Decode(state, rb::test::JpegWithRepeatedLastScan(2048, 2048, copies), false);
 }
 BENCHMARK(BM_RefuseRepeatedScans)->Arg(400)->Arg(7680)->Unit(benchmark::kMillisecond);
+
+// About 8 MiB of the smallest scans there are (an 8x8 image, its last scan repeated): half a
+// million passes for a decoder that reads them all.
+void BM_RefuseTinyScans(benchmark::State& state) {
+    const Bytes one = rb::test::JpegWithRepeatedLastScan(8, 8, 1);
+    const Bytes none = rb::test::JpegWithRepeatedLastScan(8, 8, 0);
+    const auto copies = static_cast<int>(8L * 1024 * 1024 / static_cast<long>(one.size() - none.size()));
+    Decode(state, rb::test::JpegWithRepeatedLastScan(8, 8, copies), false);
+    state.counters["scans"] = copies + 6;
+}
+BENCHMARK(BM_RefuseTinyScans)->Unit(benchmark::kMicrosecond);
 
 // Every legal scan a grey image can have (704), at the largest accepted size.
 void BM_RefuseTooManyScans(benchmark::State& state) {

@@ -174,6 +174,9 @@ platform::FrameRoutine MyAPIController::RequestData(std::string url) {
 
 void MyAPIController::StartSlotLoads() {
     if (apiData.promotionEnabled <= 0 || !apiData.promotionApps) return;
+    // The new document's images replace the old one's: stalled downloads of every earlier
+    // document would otherwise pile up (one open connection each) until the process runs out.
+    CancelImageLoads();
     for (const PromotionSlot& slot : kSlots) {
         const std::optional<PromotionAppModel>& app = (*apiData.promotionApps).*slot.app;
         if (!app) continue;
@@ -187,6 +190,13 @@ void MyAPIController::StartSlotLoads() {
         }
         StartRoutine(LoadImageFromUrl(TrimText(*app->imgUrl), slot.name));
     }
+}
+
+void MyAPIController::CancelImageLoads() {
+    ++imageLoadsCancelled_;
+    for (const ImageRequest& r : imageRequests_)
+        if (platform::Services::http == r.http) r.http->Release(r.id);
+    imageRequests_.clear();
 }
 
 platform::FrameRoutine MyAPIController::LoadImageFromUrl(std::string url, std::string adType) {
@@ -205,7 +215,15 @@ platform::FrameRoutine MyAPIController::LoadImageFromUrl(std::string url, std::s
         slot->width, slot->height, std::vector<std::uint8_t>(static_cast<std::size_t>(slot->width * slot->height) * 4, 0));
     // No time-out: a download that never ends keeps the slot absent.
     RequestGuard request(http, http->Get(url, {.maxBodyBytes = IMAGE_MAX_BYTES}));
-    while (!http->IsDone(request.id())) co_await platform::NextFrame{};
+    const std::uint64_t cancelledBefore = imageLoadsCancelled_;
+    imageRequests_.push_back({http, request.id()});
+    while (imageLoadsCancelled_ == cancelledBefore && !http->IsDone(request.id())) co_await platform::NextFrame{};
+    if (imageLoadsCancelled_ != cancelledBefore) {
+        platform::Log::Info("Promotion image for slot " + adType + " from " + url +
+                            " cancelled: a newer document loads its own images.");
+        co_return;
+    }
+    std::erase_if(imageRequests_, [&](const ImageRequest& r) { return r.id == request.id() && r.http == http; });
     // A refused transfer (over the cap, a bad redirect, a failure) counts as a failed decode.
     std::string error = http->Error(request.id());
     platform::ImageDecoderService* images = platform::Services::images;

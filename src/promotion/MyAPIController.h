@@ -15,12 +15,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Behaviour.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/FieldBinder.h"
 #include "platform/scene/SceneData.h"
 #include "promotion/ApiDataModel.h"
+
+namespace platform {
+class HttpClient;
+}
 
 namespace rb {
 
@@ -102,8 +107,20 @@ public:
 
 private:
     // After a fetch has read its document: starts the image load of every filled slot of an
-    // enabled promotion.
+    // enabled promotion, once the earlier document's loads still running are cancelled.
     void StartSlotLoads();
+    // Ends every running slot image load now, releasing its request (its routine then ends on
+    // its next frame without touching its slot).
+    void CancelImageLoads();
+
+    // The requests of the image loads still running, and a count that each cancellation bumps:
+    // a load started under an older count has been cancelled.
+    struct ImageRequest {
+        platform::HttpClient* http;
+        int id;
+    };
+    std::vector<ImageRequest> imageRequests_;
+    std::uint64_t imageLoadsCancelled_ = 0;
 
     // The template, copied from the scene that created the service, so that the house-ad can
     // still be cloned after that scene has been unloaded.

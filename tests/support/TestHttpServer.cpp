@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <stdexcept>
 
 namespace rb::test {
@@ -68,6 +69,7 @@ TestHttpServer::TestHttpServer() {
 TestHttpServer::~TestHttpServer() {
     stopping_ = true;
     acceptThread_.join();
+    for (const int fd : queueFillers_) ::close(fd);
     std::vector<std::thread> connections;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -107,10 +109,40 @@ std::string TestHttpServer::Response(int status, std::string_view body, const st
     return r;
 }
 
+void TestHttpServer::FillAcceptQueue() {
+    holding_ = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the accept loop sees the hold
+    ::listen(listenFd_, 0);  // Linux takes a new backlog on a listening socket
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<std::uint16_t>(port_));
+    // Connect until one connection is left waiting: the queue is then full.
+    for (int i = 0; i < 8; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        queueFillers_.push_back(fd);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, 300) == 0) return;
+    }
+    throw std::runtime_error("test server: the accept queue did not fill");
+}
+
+void TestHttpServer::ReleaseAcceptQueue() {
+    for (const int fd : queueFillers_) ::close(fd);
+    queueFillers_.clear();
+    ::listen(listenFd_, 16);
+    holding_ = false;
+}
+
 void TestHttpServer::AcceptLoop() {
     while (!stopping_.load()) {
+        if (holding_.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
         pollfd p{listenFd_, POLLIN, 0};
-        if (::poll(&p, 1, 20) <= 0) continue;
+        if (::poll(&p, 1, 20) <= 0 || holding_.load()) continue;
         const int fd = ::accept(listenFd_, nullptr, nullptr);
         if (fd < 0) continue;
         SetTimeouts(fd);

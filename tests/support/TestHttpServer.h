@@ -55,6 +55,12 @@ public:
     // Serves path with a handler that writes the raw response itself.
     void Handle(const std::string& path, Handler handler);
 
+    // Stops taking connections and fills the listen queue, so that a new connection waits in its
+    // connect (a swamped server); ReleaseAcceptQueue takes connections again. A client's SYN
+    // retried meanwhile is answered at its next retry (Linux: 1, 3, 7, 15 s after the first).
+    void FillAcceptQueue();
+    void ReleaseAcceptQueue();
+
     // Paths of the requests received so far, in order of arrival.
     std::vector<std::string> RequestedPaths() const;
 
@@ -68,6 +74,8 @@ private:
     int listenFd_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> holding_{false};  // the accept loop leaves connections queued
+    std::vector<int> queueFillers_;     // our own connections that fill the queue
     mutable std::mutex mutex_;
     std::map<std::string, Handler> handlers_;
     std::vector<std::string> requested_;

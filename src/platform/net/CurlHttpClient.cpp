@@ -1,6 +1,9 @@
 #include "platform/net/CurlHttpClient.h"
 
+#include <climits>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 #include <curl/curl.h>
 
@@ -9,6 +12,7 @@ namespace platform {
 namespace {
 
 constexpr long kMaxRedirects = 5;
+constexpr long kNoConnectLimitMs = INT_MAX;  // about 25 days
 
 std::once_flag g_curlInit;
 
@@ -62,6 +66,34 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// The URL as a browser sends it: in the path, query and fragment, a space, a byte outside ASCII
+// and the printable characters a browser encodes there (" < > ` { }) are percent-encoded
+// (libcurl refuses a space outright). A valid %XX stays as it is; a lone % becomes %25. The
+// scheme and host are left alone, so a host name in another script reaches the resolver as written.
+std::string EncodeForRequest(const std::string& url) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const std::size_t scheme = url.find("://");
+    const std::size_t pathAt = url.find_first_of("/?#", scheme == std::string::npos ? 0 : scheme + 3);
+    if (pathAt == std::string::npos) return url;
+    std::string out = url.substr(0, pathAt);
+    for (std::size_t i = pathAt; i < url.size(); ++i) {
+        const auto c = static_cast<unsigned char>(url[i]);
+        const bool validEscape = c == '%' && i + 2 < url.size() && IsHexDigit(url[i + 1]) && IsHexDigit(url[i + 2]);
+        const bool encode = c <= ' ' || c >= 0x7F || (c == '%' && !validEscape) ||
+                            std::string_view("\"<>`{}").find(static_cast<char>(c)) != std::string_view::npos;
+        if (!encode) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        out += '%';
+        out += kHex[c >> 4];
+        out += kHex[c & 0xF];
+    }
+    return out;
+}
+
 }  // namespace
 
 CurlHttpClient::CurlHttpClient() {
@@ -88,7 +120,9 @@ int CurlHttpClient::Get(const std::string& url, const HttpLimits& limits) {
     const int id = Add(std::move(transfer), url, limits);
     tr.multi = Multi(multi_);
     tr.easy = easy;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    // Errors name the URL as given; libcurl gets it encoded.
+    const std::string requestUrl = EncodeForRequest(url);
+    curl_easy_setopt(easy, CURLOPT_URL, requestUrl.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &tr);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, tr.curlError);
@@ -107,7 +141,8 @@ int CurlHttpClient::Get(const std::string& url, const HttpLimits& limits) {
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
     // A declared length over the cap fails at once; the write callback catches undeclared ones.
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+    // libcurl reads 0 as its own 300 s default; "no limit" is the longest it takes instead.
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs > 0 ? limits.connectTimeoutMs : kNoConnectLimitMs);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
 
     const CURLMcode added = curl_multi_add_handle(Multi(multi_), easy);

@@ -5,7 +5,8 @@
 //   platform::Services::http = &http;         // the frame loop calls http.Poll() each frame
 //
 // Each request: http and https only (for redirects too), at most 5 redirects, the body cap checked
-// as bytes arrive, a connect timeout, no signals. Not thread-safe: use it from the main thread.
+// as bytes arrive, no wall-clock limit unless the caller sets one, no signals. Not thread-safe:
+// use it from the main thread.
 
 #include "platform/services/HttpRequestTable.h"
 

@@ -115,7 +115,6 @@ bool DecodePng(std::span<const std::uint8_t> bytes, DecodedImage* out, std::stri
 
 struct JpegErrors {
     jpeg_error_mgr mgr;  // first member: libjpeg hands us a pointer to it
-    jpeg_progress_mgr progress;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX + 64] = {};
 };
@@ -148,19 +147,10 @@ void JpegEmitMessage(j_common_ptr cinfo, int level) {
 
 void JpegOutputMessage(j_common_ptr) {}
 
-// Called before every step of reading the scans, so a file of endless scans stops at the cap.
-void JpegProgress(j_common_ptr cinfo) {
-    if (JpegScan(cinfo) <= kMaxJpegScans) return;
-    JpegErrors& errors = ErrorsOf(cinfo);
-    std::snprintf(errors.message, sizeof errors.message, "JPEG has more than %d scans", kMaxJpegScans);
-    std::longjmp(errors.jump, 1);
-}
-
 bool ReadJpeg(jpeg_decompress_struct& cinfo, JpegErrors& errors, std::span<const std::uint8_t> bytes,
               DecodedImage* out, int maxSide) {
     if (setjmp(errors.jump)) return false;
     jpeg_create_decompress(&cinfo);
-    cinfo.progress = &errors.progress;
     jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&cinfo, TRUE);  // markers up to the first scan; no pixel is decoded yet
 
@@ -185,6 +175,11 @@ bool ReadJpeg(jpeg_decompress_struct& cinfo, JpegErrors& errors, std::span<const
 }
 
 bool DecodeJpeg(std::span<const std::uint8_t> bytes, DecodedImage* out, std::string* error, int maxSide) {
+    // A file of endless scans is refused before libjpeg reads any of them.
+    if (std::string why; !JpegScansWithinCap(bytes, &why)) {
+        if (error) *error = "JPEG image not decoded: " + why;
+        return false;
+    }
     jpeg_decompress_struct cinfo;
     std::memset(&cinfo, 0, sizeof cinfo);  // so destroy is safe even if create never ran
     JpegErrors errors;
@@ -192,8 +187,6 @@ bool DecodeJpeg(std::span<const std::uint8_t> bytes, DecodedImage* out, std::str
     errors.mgr.error_exit = JpegErrorExit;
     errors.mgr.emit_message = JpegEmitMessage;
     errors.mgr.output_message = JpegOutputMessage;
-    errors.progress = {};
-    errors.progress.progress_monitor = JpegProgress;
     const bool ok = ReadJpeg(cinfo, errors, bytes, out, maxSide);
     jpeg_destroy_decompress(&cinfo);
     if (!ok && error) *error = std::string("JPEG image not decoded: ") + errors.message;

@@ -8,9 +8,10 @@
 //   platform::NativeImageDecoder images; platform::Services::images = &images;   // for game code
 //
 // The format is told by the first bytes, not by a URL or a header. An image wider or taller
-// than maxSide is refused from its header, before any pixel is decoded. A JPEG is refused at its
-// first sign of damaged data and when it has more than kMaxJpegScans scans, so hostile data costs
-// at most one bounded decode, never minutes of work.
+// than maxSide is refused from its header, before any pixel is decoded. A JPEG with more than
+// kMaxJpegScans scans is refused from its markers before decoding (in every build), and the
+// desktop's decoder also stops at the first sign of damaged data, so hostile data costs at most
+// one bounded decode, never minutes of work.
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +39,15 @@ struct DecodedImage {
 
 // The format named by the data's magic bytes.
 ImageFormat SniffImageFormat(std::span<const std::uint8_t> bytes);
+
+// The scans (start-of-scan markers) of JPEG data, counted from its markers without decoding.
+// Counting stops once it passes stopAfter, so a file of endless scans costs a pass over its
+// first few scans only.
+int CountJpegScans(std::span<const std::uint8_t> bytes, int stopAfter);
+
+// Whether JPEG data has at most kMaxJpegScans scans; false with *why (if given) when it has more.
+// Every decoder asks this before it decodes a JPEG.
+bool JpegScansWithinCap(std::span<const std::uint8_t> bytes, std::string* why);
 
 // Decodes bytes into *out (replacing it). False with *error (if given) on a broken, unsupported
 // or oversize image; *out is then left empty.

@@ -1,5 +1,6 @@
 // DecodeImage for the web build: stb_image (PNG and JPEG only), with the desktop decoder's rules:
-// the size is read from the header and an oversize image refused before any pixel is decoded.
+// the size is read from the header and an oversize image refused before any pixel is decoded, and
+// a JPEG over the scan cap is refused from its markers (stb_image itself has no cap).
 #include <cstdio>
 #include <string>
 
@@ -36,6 +37,10 @@ bool DecodeImage(std::span<const std::uint8_t> bytes, DecodedImage* out, std::st
         char msg[128];
         std::snprintf(msg, sizeof msg, "image is %dx%d pixels, more than the %dx%d allowed", w, h, maxSide, maxSide);
         if (error) *error = kind + " image not decoded: " + msg;
+        return false;
+    }
+    if (std::string why; format == ImageFormat::Jpeg && !JpegScansWithinCap(bytes, &why)) {
+        if (error) *error = kind + " image not decoded: " + why;
         return false;
     }
     stbi_uc* pixels = stbi_load_from_memory(data, size, &w, &h, &comp, 4);

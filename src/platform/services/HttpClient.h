@@ -23,7 +23,9 @@ namespace platform {
 
 struct HttpLimits {
     std::size_t maxBodyBytes = 0;      // a longer body fails the request ("larger than N bytes"); always set it
-    long connectTimeoutMs = 10000;     // time to reach the server before the request fails
+    // Time to reach the server before the request fails, 0 = no limit of the client's own: the
+    // caller's timer decides (one that counts scaled time keeps waiting while the game is paused).
+    long connectTimeoutMs = 0;
     long totalTimeoutMs = 0;           // whole transfer, 0 = no limit (callers may keep their own timer)
 };
 

@@ -183,6 +183,34 @@ TEST_F(CurlHttpClientTest, UrlsWithControlCharactersAreRefused) {
     EXPECT_EQ(server.RequestedPaths(), std::vector<std::string>{"/doc"});
 }
 
+// What a URL may not hold is percent-encoded before the request goes out, as a browser does; an
+// escape already there is sent as it is, not encoded twice.
+TEST_F(CurlHttpClientTest, UrlsArePercentEncodedOnceBeforeTheyAreSent) {
+    struct Case {
+        std::string given;
+        std::string sent;
+    } cases[] = {
+        {"/promo images/icon 1.png", "/promo%20images/icon%201.png"},
+        {"/already%20encoded%2Fslash.png", "/already%20encoded%2Fslash.png"},
+        {"/caf\xC3\xA9.png", "/caf%C3%A9.png"},
+        {"/100%.png", "/100%25.png"},
+        {"/odd%zz%4", "/odd%25zz%254"},
+        {"/q?name=a b&quote=\"<x>\"&set={1}`", "/q?name=a%20b&quote=%22%3Cx%3E%22&set=%7B1%7D%60"},
+        {"/plain/path-_.~!$&'()*+,;=:@?k=v", "/plain/path-_.~!$&'()*+,;=:@?k=v"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        server.Reply(c.sent.substr(0, c.sent.find('?')), 200, "found");
+        const int id = http.Get(server.Url(c.given), kLimits);
+        ASSERT_TRUE(WaitDone(id));
+        EXPECT_EQ(http.Error(id), "");
+        EXPECT_EQ(http.BodyText(id), "found");
+        ASSERT_FALSE(server.RequestedPaths().empty());
+        EXPECT_EQ(server.RequestedPaths().back(), c.sent);
+        http.Release(id);
+    }
+}
+
 TEST_F(CurlHttpClientTest, NothingListeningIsAnError) {
     // Take a free loopback port and close it again, so nothing answers there.
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);

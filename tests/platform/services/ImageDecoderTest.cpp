@@ -256,40 +256,17 @@ TEST(ImageDecoder, OversizeImagesAreRefusedFromTheHeader) {
     EXPECT_EQ(DecodeOk(rb::test::JpegWithScans(8, 2048, 1)).height, 2048);
 }
 
-// Scans are passes over the whole image: a legal file with too many of them, or a progression
-// that restates bits already sent, is refused at its cap or its first damaged scan, not after
-// reading every one (which once took minutes).
-TEST(ImageDecoder, JpegScansAreBounded) {
-    using rb::test::JpegWithRepeatedLastScan;
-    using rb::test::JpegWithScans;
-    const std::string overCap = "more than " + std::to_string(platform::kMaxJpegScans) + " scans";
-    struct Case {
-        const char* name;
-        Bytes bytes;
-        const char* mentions;  // nullptr: decodes
-    } cases[] = {
-        {"ten scans", JpegWithScans(40, 24, 10), nullptr},
-        {"scans at the cap", JpegWithScans(40, 24, platform::kMaxJpegScans), nullptr},
-        {"one scan over the cap", JpegWithScans(40, 24, platform::kMaxJpegScans + 1), overCap.c_str()},
-        {"every legal scan", JpegWithScans(40, 24, 704), overCap.c_str()},
-        // libjpeg's six scans, then the last one again and again.
-        {"repeated last scan", JpegWithRepeatedLastScan(256, 256, 3000), "damaged JPEG data in scan 7"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        DecodedImage image;
-        std::string error;
-        const bool ok = DecodeImage(c.bytes, &image, &error);
-        if (!c.mentions) {
-            ASSERT_TRUE(ok) << error;
-            EXPECT_EQ(image.width, 40);
-            EXPECT_NEAR(image.rgba[0], 90, 2);
-            continue;
-        }
-        EXPECT_FALSE(ok);
-        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
-        EXPECT_TRUE(image.rgba.empty());
-    }
+// A progression that restates bits already sent is refused at its first damaged scan, not after
+// reading every one. (The scan cap itself, shared with the web build, is JpegScanCapTest.)
+TEST(ImageDecoder, JpegDamagedProgressionStopsAtItsFirstDamagedScan) {
+    // libjpeg's six scans, then the last one again, within the scan cap.
+    const Bytes jpeg = rb::test::JpegWithRepeatedLastScan(256, 256, platform::kMaxJpegScans - 6);
+    ASSERT_EQ(platform::CountJpegScans(jpeg, platform::kMaxJpegScans), platform::kMaxJpegScans);
+    DecodedImage image;
+    std::string error;
+    EXPECT_FALSE(DecodeImage(jpeg, &image, &error));
+    EXPECT_NE(error.find("damaged JPEG data in scan 7"), std::string::npos) << error;
+    EXPECT_TRUE(image.rgba.empty());
 }
 
 // A slot texture made at its own size takes the image's size; a failed decode leaves it alone.

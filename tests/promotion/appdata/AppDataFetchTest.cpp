@@ -2,6 +2,7 @@
 // fallbacks, the single instance and the answers without a service.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,50 @@ TEST(PromotionImages, ASlotReadsAbsentWhileItsLoadRunsAndAFailureKeepsItsFlag) {
     EXPECT_EQ(MyAPIController::PromotionIcon1Texture(), nullptr);
     EXPECT_TRUE(MyAPIController::IsPromotionIcon1Loaded());
     EXPECT_TRUE(log.Has({"icon1", "http://img.example/1.png", "not loaded"})) << log.All();
+}
+
+// A document with images, each slot's address numbered by the fetch that brought it.
+std::string DocumentWithFourImages(int fetch) {
+    std::string slots;
+    for (const char* slot : {"interstitial", "icon1", "icon2", "icon3"})
+        slots += std::string(slots.empty() ? "" : ",") + "\"" + slot + R"(": {"packageName": "com.example.)" + slot +
+                 R"(", "imgUrl": "http://img.example/)" + std::to_string(fetch) + "/" + slot + R"(.png"})";
+    return R"({"promotionEnabled": 1, "promotionApps": {)" + slots + "}}";
+}
+
+// Each new document cancels the image loads still running for the one before it, and only then
+// starts its own: against an image server that never answers, hundreds of fetches keep four
+// downloads open, not four per fetch (once the process ran out of file handles).
+TEST(PromotionImages, ANewDocumentCancelsTheOldDocumentsImageLoadsFirst) {
+    FakeWorld w;
+    test::LogCapture log;
+    std::size_t mostOpen = 0;
+    for (int fetch = 0; fetch < 300; ++fetch) {
+        w.api->GetDataFromServer();
+        w.http.Finish(w.http.LastId(), 200, DocumentWithFourImages(fetch));
+        w.t.Frame();
+        mostOpen = std::max(mostOpen, w.http.RequestCount());
+    }
+    EXPECT_EQ(mostOpen, 4u);
+    // Every request but the last document's four images is released; those four are its own.
+    int open = 0, openOfTheLast = 0;
+    for (int id = 1; id <= w.http.LastId(); ++id) {
+        if (w.http.Request(id).released) continue;
+        ++open;
+        if (w.http.Request(id).url.starts_with("http://img.example/299/")) ++openOfTheLast;
+    }
+    EXPECT_EQ(open, 4);
+    EXPECT_EQ(openOfTheLast, 4);
+    // A cancelled load ends on its next frame and leaves its slot alone; the live one still fills it.
+    w.t.Frames(3);
+    EXPECT_TRUE(log.Has({"icon2", "http://img.example/298/icon2.png", "cancelled"})) << log.All();
+    EXPECT_EQ(MyAPIController::PromotionIcon1Texture(), nullptr);
+    EXPECT_FALSE(MyAPIController::IsPromotionIcon1Loaded());
+    w.http.Finish(w.http.LastId() - 2, 200, test::EncodePng(4, 4));
+    w.t.Frame();
+    EXPECT_TRUE(MyAPIController::IsPromotionIcon1Loaded());
+    ASSERT_NE(MyAPIController::PromotionIcon1Texture(), nullptr);
+    EXPECT_EQ(w.http.RequestCount(), 3u);
 }
 
 TEST(PromotionImages, WithoutAnImageDecoderAGoodImageIsRefusedAndLogged) {

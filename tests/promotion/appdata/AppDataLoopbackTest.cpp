@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 #include <string>
 
 #include "AppDataFixture.h"
@@ -89,6 +92,78 @@ TEST(AppDataLoopback, RefusedDocumentsFallBack) {
         EXPECT_EQ(w.api->apiData.redirectUrl, "");
         EXPECT_TRUE(log.Has({c.logged, "fallback"})) << log.All();
     }
+}
+
+// Only the fetch's scaled time-out may give up on a server: one too swamped to accept the
+// connection fails neither a paused fetch nor an image load, however long it takes (the HTTP
+// client once failed both after 10 s of wall-clock time), and both complete once it answers.
+TEST(AppDataLoopback, AServerSlowToAcceptFailsNeitherAPausedFetchNorAnImageLoad) {
+    TestHttpServer server;
+    server.Reply("/motorlane/appdata", 200, R"({"redirectCode": 1, "currentVersionCode": 25})");
+    server.Reply("/icon.png", 200, test::EncodePng(64, 64));
+    server.FillAcceptQueue();
+    CurlWorld w;
+    w.t.world.time().setTimeScale(0);
+    test::LogCapture log;
+    w.api->StartRoutine(w.api->RequestData(server.Url("/motorlane/appdata")));
+    w.api->StartRoutine(w.api->LoadImageFromUrl(server.Url("/icon.png"), "icon1"));
+    const auto stalledUntil = std::chrono::steady_clock::now() + std::chrono::seconds(11);
+    while (std::chrono::steady_clock::now() < stalledUntil) w.RunUntil([] { return false; }, 10, true);
+    // Still waiting: the initial document (not the fallback), the slot neither loaded nor failed.
+    EXPECT_EQ(w.api->apiData.redirectCode, 0) << log.All();
+    EXPECT_EQ(w.http.RequestCount(), 2u);
+    EXPECT_TRUE(w.http.AnyInFlight());
+    EXPECT_FALSE(log.Has({"icon1", "not loaded"})) << log.All();
+
+    server.ReleaseAcceptQueue();
+    ASSERT_TRUE(w.RunUntil([&] { return w.http.RequestCount() == 0; }, 20000, true)) << log.All();
+    EXPECT_EQ(w.api->apiData.redirectCode, 1);
+    EXPECT_TRUE(MyAPIController::IsRedirect());
+    EXPECT_TRUE(MyAPIController::IsPromotionIcon1Loaded()) << log.All();
+    ASSERT_NE(MyAPIController::PromotionIcon1Texture(), nullptr);
+    EXPECT_EQ(MyAPIController::PromotionIcon1Texture()->width, 64);
+}
+
+// Open file descriptors of this process (sockets of both ends of every loopback connection).
+std::size_t OpenDescriptors() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
+// Fetch after fetch against an image server that never finishes a body: each document cancels
+// the image downloads of the one before, so the connections the game holds stay at one per slot
+// (once they grew by four each fetch, until a save failed with "Too many open files").
+TEST(AppDataLoopback, FetchesAgainstAStalledImageServerKeepTheirConnectionsBounded) {
+    TestHttpServer images;
+    for (const char* slot : {"/interstitial.png", "/icon1.png", "/icon2.png", "/icon3.png"})
+        images.Handle(slot, [](HttpConnection& c) {
+            if (!c.Send("HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\nConnection: close\r\n\r\n")) return;
+            while (c.Send("x")) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        });
+    TestHttpServer documents;
+    std::atomic<int> served{0};
+    documents.Handle("/motorlane/appdata", [&](HttpConnection& c) {
+        std::string slots;
+        for (const char* slot : {"interstitial", "icon1", "icon2", "icon3"})
+            slots += std::string(slots.empty() ? "" : ",") + "\"" + slot + R"(": {"packageName": "com.example.)" + slot +
+                     R"(", "imgUrl": ")" + images.Url(std::string("/") + slot + ".png") + "\"}";
+        const int fetch = ++served;
+        c.Send(TestHttpServer::Response(
+            200, R"({"redirectCode": )" + std::to_string(fetch) + R"(, "promotionEnabled": 1, "promotionApps": {)" + slots + "}}"));
+    });
+    CurlWorld w;
+    test::LogCapture log;
+    const std::size_t before = OpenDescriptors();
+    for (int fetch = 1; fetch <= 40; ++fetch) {
+        w.api->StartRoutine(w.api->RequestData(documents.Url("/motorlane/appdata")));
+        ASSERT_TRUE(w.RunUntil([&] { return w.api->apiData.redirectCode == fetch; }, 3000, true)) << log.All();
+    }
+    // The cancelled downloads' routines end and the server sees their connections close.
+    w.RunUntil([] { return false; }, 200, true);
+    EXPECT_EQ(w.http.RequestCount(), 4u);
+    // Four connections with two ends each, and a little slack for the HTTP library's own.
+    EXPECT_LE(OpenDescriptors(), before + 8 + 4) << "open before: " << before;
 }
 
 TEST(AppDataLoopback, ANonJsonBodyKeepsTheInitialDocument) {

@@ -25,6 +25,11 @@ struct FetchHttpClient::Transfer : HttpRequest {
 
 namespace {
 
+// All that a page learns of a request that got no response: the browser does not say which.
+constexpr const char* kNoAnswer =
+    "no answer (the browser does not tell a page why: offline, the connection refused, or the server does "
+    "not allow this page's origin (CORS); an https page also may not ask an http server)";
+
 FetchHttpClient* g_client = nullptr;  // the callbacks find their transfer through it by id
 
 int IdOf(emscripten_fetch_t* f) { return static_cast<int>(reinterpret_cast<std::intptr_t>(f->userData)); }
@@ -34,9 +39,8 @@ void Finish(FetchHttpClient::Transfer& t, emscripten_fetch_t* f, bool ok) {
     if (!t.Fits(f->numBytes)) {
         t.FailOverCap();
     } else if (f->status == 0) {
-        const std::string why = f->statusText[0] ? std::string(" (") + f->statusText + ")" : "";
-        t.Fail("the browser refused the request or could not reach the server" + why +
-               ": offline, the server does not allow this page (CORS), or an http server asked from an https page");
+        // The browser tells a page no more than "no answer": its status text is empty then.
+        t.Fail(kNoAnswer);
         Log::Error("HTTP: " + t.error);
     } else if (ok || f->status >= 400) {
         // An error status keeps its (complete) body, as natively.
@@ -93,7 +97,9 @@ int FetchHttpClient::Get(const std::string& url, const HttpLimits& limits) {
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);
     std::strcpy(attr.requestMethod, "GET");
-    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    // Straight to the network: without REPLACE emscripten first looks in an IndexedDB cache that
+    // nothing here fills, and a failed request then carried that miss's "Not Found".
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_REPLACE;
     attr.timeoutMSecs = limits.totalTimeoutMs > 0 ? static_cast<unsigned long>(limits.totalTimeoutMs) : 0;
     attr.userData = reinterpret_cast<void*>(static_cast<std::intptr_t>(id));
     attr.onsuccess = OnSuccess;

@@ -3,8 +3,9 @@
 // the native client: a declared length over maxBodyBytes stops the transfer, a longer body fails
 // the request, http and https only, totalTimeoutMs bounds the transfer. What the browser does
 // itself cannot be bounded here: it follows redirects on its own, an https page may not fetch an
-// http server (mixed content) and the server must allow the page's origin (CORS); a request the
-// browser refuses ends with status 0, reported (and logged) as refused.
+// http server (mixed content) and the server must allow the page's origin (CORS). A request that
+// got no response (offline, refused or blocked, which the browser does not tell apart for a page)
+// ends with status 0 and fails (and is logged) as "no answer", naming those causes.
 #include "platform/services/HttpRequestTable.h"
 
 namespace platform {
