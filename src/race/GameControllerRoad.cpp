@@ -142,6 +142,9 @@ void GameController::UpdateMiniCar() {
             CarParams::MAX_SPEED += 1;
         }
         GameParams::ResetRound();
+        // The refilled fuel shows at once, not only at the clock's next tick.
+        if (auto* p = player.get())
+            if (auto* car = p->GetBehaviour<PlayerController>()) car->UpdateTimeText();
     }
 
     SetLocalY(miniCar, GameParams::MINI_CAR_START_Y + GameParams::MINI_DELTA * GameParams::S);
