@@ -154,7 +154,9 @@ bool FrameLoop::SetUp(int* status) {
 
     world_ = std::make_unique<platform::World>(assets_, registry_);
     platform::World& world = *world_;
-    world.random().Seed(opt_.seed);
+    const uint32_t seed = RunSeed(opt_);
+    world.random().Seed(seed);
+    platform::Log::Info("seed " + std::to_string(seed));   // --seed N plays the same traffic again
     // The shipped adverts: the simulated ad network, drawn over the scene. Made before the first
     // scene so that its per-frame step sees the pointer before any scene behaviour.
     platform::SimulatedAdNetwork* adNetwork = platform::SimulatedAdNetwork::Create(world, &config_);
