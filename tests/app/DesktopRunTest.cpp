@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -78,4 +79,22 @@ TEST(DesktopRunTest, WindowedSavesGoToTheUsersDataFolderAndTheLogNamesIt) {
         EXPECT_NE(r.err.find("saves: " + c.folder.string() + "\n"), std::string::npos) << r.err;
         EXPECT_TRUE(fs::is_directory(c.folder)) << c.folder;
     }
+}
+
+// A machine without a sound card (ALSA alone, asked for a card that is not there): one line of
+// ours says the game runs silent, and nothing of ALSA's or OpenAL's own.
+TEST(DesktopRunTest, WithoutASoundCardOneLineSaysTheGameRunsSilent) {
+    rb::test::DriverRun run("silent");
+    const rb::test::DriverResult r = run.Run({"--duration", "0.3"}, {"SDL_VIDEODRIVER=offscreen", "ASAN_OPTIONS=detect_leaks=0",
+                                                                     "ALSOFT_DRIVERS=alsa", "ALSA_CARD=rbNoSuchCard", "ALSOFT_LOGLEVEL"});
+    if (r.status != 0 && r.err.find("OpenGL ES 2.0 context") != std::string::npos) GTEST_SKIP() << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.err);
+    std::vector<std::string> audio;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("ALSA") != std::string::npos || line.find("AL lib") != std::string::npos ||
+            line.find("audio") != std::string::npos)
+            audio.push_back(line);
+    EXPECT_EQ(audio, std::vector<std::string>{"[warning] audio: no sound output device could be opened; the game plays silently"})
+        << r.err;
 }
