@@ -178,6 +178,7 @@ bool FrameLoop::SetUp(int* status) {
         platform::DesktopOptions d;
         d.width = opt_.width ? opt_.width : 540;
         d.height = opt_.height ? opt_.height : 960;
+        d.started = started_;
         const platform::DesktopModule* desktop = Desktop(&error);
         if (desktop) backend_ = desktop->createBackend(d, world, &error);
         if (!backend_) return fail(1, error);

@@ -98,3 +98,20 @@ TEST(DesktopRunTest, WithoutASoundCardOneLineSaysTheGameRunsSilent) {
     EXPECT_EQ(audio, std::vector<std::string>{"[warning] audio: no sound output device could be opened; the game plays silently"})
         << r.err;
 }
+
+// The log times the first frame from the game's own start, not from the start of a script that
+// built the game and then became it (exec keeps the process), as tools/bootstrap.sh play does.
+TEST(DesktopRunTest, TheFirstFrameIsTimedFromTheGamesOwnStart) {
+    rb::test::DriverRun run("first_frame");
+    const int buildSeconds = 3;
+    run.Write("build-then-play.sh",
+              "#!/bin/sh\nsleep " + std::to_string(buildSeconds) + "\nexec '" + run.executable() + "' \"$@\"\n");
+    fs::permissions(run.Path("build-then-play.sh"), fs::perms::owner_exec, fs::perm_options::add);
+    run.UseExecutable(run.Path("build-then-play.sh"));
+    const rb::test::DriverResult r = RunWindowed(run, {"HOME=" + run.Path("home")});
+    if (r.status != 0 && r.err.find("OpenGL ES 2.0 context") != std::string::npos) GTEST_SKIP() << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.err, m, std::regex("first frame presented ([0-9]+) ms after start"))) << r.err;
+    EXPECT_LT(std::stoll(m[1]), buildSeconds * 1000) << r.err;
+}
