@@ -14,7 +14,13 @@ async function session(browser, url) {
   await page.goto(url);
   await web.firstFrame(page);
   await tap(page, 'startBt');
-  const s = await waitFor(page, 'the first car of the race', (x) => x.scene === 1 && web.active(x, 'carNormalA'));
+  const car = (x) => x.scene === 1 && web.active(x, 'carNormalA');
+  // The advert that Start asks for may cover the race before its first frame: the race waits.
+  let s = await waitFor(page, 'the race', (x) => car(x) || (x.scene === 1 && x.ads.interstitialShowing));
+  if (!car(s)) {
+    await tap(page, 'ad_close');
+    s = await waitFor(page, 'the first car of the race', car);
+  }
   const lines = page.rbConsole.map((l) => /^\[info\] seed ([0-9]+)$/.exec(l)).filter((m) => m);
   const result = { seed: lines.length === 1 ? lines[0][1] : null, console: page.rbConsole, carX: web.node(s, 'carNormalA').x };
   await page.close();
