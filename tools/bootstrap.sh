@@ -68,6 +68,9 @@ case "$mode" in
     cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DRB_SANITIZE=ON -DRB_WERROR=ON -DRB_BENCH=OFF \
       -DRB_WEB_BUILD_DIR="$PWD/build-web"
     cmake --build build-test -j"$jobs"
+    # gcc warns of more when it optimises (-Wrestrict): the game itself builds clean in Release too.
+    cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DRB_WERROR=ON -DRB_TESTS=OFF -DRB_BENCH=OFF >/dev/null
+    cmake --build build-release -j"$jobs" --target roadbrawl
     web_build
     (
       cd build-test

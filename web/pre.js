@@ -28,3 +28,10 @@ Module.preRun.push(function () {
   window.AudioContext = Tracked;
   if (window.webkitAudioContext) window.webkitAudioContext = Tracked;
 })();
+
+// Each page load meets fresh traffic and the console names its seed ("seed N"); ?seed=N in the
+// page's address plays that traffic again.
+(function () {
+  var seed = new URLSearchParams(window.location.search).get('seed');
+  if (seed !== null) Module.arguments = ['--seed', seed];
+})();

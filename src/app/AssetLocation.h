@@ -5,7 +5,8 @@
 
 namespace rb::app {
 
-// <bin>/../share/roadbrawl when installed, else <build>/assets in a build folder: the first that
+// <bin>/../share/roadbrawl when installed, else <build>/assets in a build folder (<bin> is the
+// folder of the executable, or of roadbrawl.js for the node build): the first that
 // holds config.json. Empty when neither does; *looked then lists the folders tried.
 std::string FindAssetDir(std::string* looked);
 

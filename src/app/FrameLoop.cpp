@@ -154,7 +154,9 @@ bool FrameLoop::SetUp(int* status) {
 
     world_ = std::make_unique<platform::World>(assets_, registry_);
     platform::World& world = *world_;
-    world.random().Seed(opt_.seed);
+    const uint32_t seed = RunSeed(opt_);
+    world.random().Seed(seed);
+    platform::Log::Info("seed " + std::to_string(seed));   // --seed N plays the same traffic again
     // The shipped adverts: the simulated ad network, drawn over the scene. Made before the first
     // scene so that its per-frame step sees the pointer before any scene behaviour.
     platform::SimulatedAdNetwork* adNetwork = platform::SimulatedAdNetwork::Create(world, &config_);
@@ -176,6 +178,7 @@ bool FrameLoop::SetUp(int* status) {
         platform::DesktopOptions d;
         d.width = opt_.width ? opt_.width : 540;
         d.height = opt_.height ? opt_.height : 960;
+        d.started = started_;
         const platform::DesktopModule* desktop = Desktop(&error);
         if (desktop) backend_ = desktop->createBackend(d, world, &error);
         if (!backend_) return fail(1, error);

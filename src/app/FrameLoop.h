@@ -10,6 +10,7 @@
 //   }
 //
 // docs/ARCHITECTURE.md shows what one frame does, in order.
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -66,6 +67,7 @@ private:
     void TraceFailed();
 
     // Members in the order they are made; the world goes before the HTTP client and the backend.
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();   // the game's start
     Options opt_;
     std::string assetsLooked_;   // where the assets were looked for, for the error
     platform::AssetCatalog assets_;

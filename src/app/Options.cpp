@@ -1,8 +1,10 @@
 #include "app/Options.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
@@ -20,7 +22,20 @@ bool IsFolder(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+uint32_t FreshSeed() {
+    uint32_t seed = 0;
+    if (::getentropy(&seed, sizeof seed) == 0) return seed;
+    // No entropy to be had: the clock's nanoseconds differ from one launch to the next.
+    const auto ns = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    return static_cast<uint32_t>(ns ^ (ns >> 32));
+}
+
 }  // namespace
+
+uint32_t RunSeed(const Options& options) {
+    if (options.seed) return *options.seed;
+    return options.headless ? 1 : FreshSeed();
+}
 
 const char* Usage() {
     return "usage: roadbrawl [--headless] [--fixed-step] [--window WxH] [--duration S] [--seed N] [--data-dir DIR]\n"
@@ -29,7 +44,7 @@ const char* Usage() {
            "  --fixed-step    windowed frames of 1/60 s of real time whatever the clock (plays as headless)\n"
            "  --window WxH    screen size in pixels (headless default 1080x1920, window 540x960)\n"
            "  --duration S    stop after S seconds of real time\n"
-           "  --seed N        seed of the random source\n"
+           "  --seed N        seed of the random source (default: 1 headless, else a fresh one)\n"
            "  --data-dir DIR  where the preferences store lives\n"
            "  --config FILE   settings read over assets/config.json\n"
            "  --script FILE   scripted input, one command a line: TIME COMMAND ARGS\n"

@@ -11,7 +11,7 @@ struct Options {
     bool fixedStep = false;               // windowed frames of 1/60 s whatever the clock: plays as headless
     int width = 0, height = 0;            // 0: the mode's default
     std::optional<double> duration;       // seconds of real time
-    uint32_t seed = 1;
+    std::optional<uint32_t> seed;         // none: see RunSeed
     std::string dataDir;
     std::string configFile;
     std::string scriptFile;
@@ -23,5 +23,10 @@ struct Options {
 // Parses argv; false with a message for a bad option.
 bool ParseOptions(int argc, char** argv, Options* out, std::string* error);
 const char* Usage();
+
+// The seed of the run's random source: --seed when given; else 1 headless, so a script replays
+// the same game; else a fresh one (the system's entropy, or the clock), so each session meets
+// new traffic.
+uint32_t RunSeed(const Options& options);
 
 }  // namespace rb::app

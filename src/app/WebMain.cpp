@@ -2,6 +2,7 @@
 // (emscripten_set_main_loop); main returns at once and the page keeps running.
 #include <emscripten.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -28,8 +29,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rb_state() {
     return g_state.c_str();
 }
 
-int main() {
+int main(int argc, char** argv) {
     rb::app::Options options;
+    // The page passes what its address asks for: ?seed=N becomes --seed N (web/pre.js).
+    std::string error;
+    if (!rb::app::ParseOptions(argc, argv, &options, &error)) {
+        std::fprintf(stderr, "roadbrawl: %s\n", error.c_str());
+        EM_ASM(if (Module.onStartFailed) Module.onStartFailed(););
+        return 2;
+    }
     options.assetDir = "/assets";  // preloaded from the .data file
     int status = 0;
     g_loop = rb::app::FrameLoop::Open(options, &status);

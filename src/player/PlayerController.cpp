@@ -147,6 +147,8 @@ void PlayerController::PlayStartSound() {
 void PlayerController::StartCountDown() {
     platform::SceneNode* t = timeText.get();
     if (t && t->text) t->text->color = platform::kWhite;
+    // The refilled fuel shows at once, not only at the new clock's first tick.
+    UpdateTimeText();
     StartRoutine(CountDown());
 }
 

@@ -142,6 +142,9 @@ void GameController::UpdateMiniCar() {
             CarParams::MAX_SPEED += 1;
         }
         GameParams::ResetRound();
+        // The refilled fuel shows at once, not only at the clock's next tick.
+        if (auto* p = player.get())
+            if (auto* car = p->GetBehaviour<PlayerController>()) car->UpdateTimeText();
     }
 
     SetLocalY(miniCar, GameParams::MINI_CAR_START_Y + GameParams::MINI_DELTA * GameParams::S);
@@ -175,14 +178,16 @@ void GameController::AnnounceLowPetrol() {
         if (petrolLowSound.isPlaying()) petrolLowSound.Stop();
         return;
     }
+    // The colour follows the clock alone: the sound may be off, or its clip may have ended just
+    // before the clock left the band.
     platform::SceneNode* text = timeText.get();
-    if (GameParams::seconds >= 1 && GameParams::seconds <= 9) {
+    const bool low = GameParams::seconds >= 1 && GameParams::seconds <= 9;
+    if (low) {
         if (!petrolLowSound.isPlaying()) GameParams::PlaySound(petrolLowSound, 0);
-        if (text && text->text) text->text->color = kLowPetrolColor;
     } else if (petrolLowSound.isPlaying()) {
         petrolLowSound.Stop();
-        if (text && text->text) text->text->color = platform::kWhite;
     }
+    if (text && text->text) text->text->color = low ? kLowPetrolColor : platform::kWhite;
 }
 
 }  // namespace rb

@@ -6,7 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/services/Config.h"
 
 namespace {
@@ -23,6 +26,35 @@ TEST(Config, OverrideKeysReplaceShippedOnesDeeply) {
     EXPECT_TRUE(config.GetBool("group.y"));
     EXPECT_EQ(config.GetNumber("b"), 2.5);
     EXPECT_FALSE(config.Has("group.z"));
+}
+
+TEST(Config, AnUnknownKeyIsWarnedOfNamingTheNearestKnownOne) {
+    const char* shipped = R"({"promotionServer": "http://a:8081", "rewardedGameId": "1",
+                              "simulatedAds": {"videoSeconds": 5, "video": "finished"}})";
+    struct Case {
+        const char* override;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {R"({"promotionHost": "http://b:8081"})",
+         {"my.json: unknown key 'promotionHost' (did you mean 'promotionServer'?); nothing reads it"}},
+        {R"({"simulatedAds": {"vidoeSeconds": 2, "video": "skipped"}, "RewardedGameID": "2"})",
+         {"my.json: unknown key 'RewardedGameID' (did you mean 'rewardedGameId'?); nothing reads it",
+          "my.json: unknown key 'simulatedAds.vidoeSeconds' (did you mean 'simulatedAds.videoSeconds'?); nothing reads it"}},
+        {R"({"promotionServer": "http://b:8081", "simulatedAds": {"videoSeconds": 2}})", {}},
+    };
+    for (const Case& c : cases) {
+        Config config;
+        std::string err;
+        ASSERT_TRUE(config.Merge(shipped, "config.json", &err)) << err;
+        std::vector<std::string> warnings;
+        auto previous = platform::Log::SetSink([&](platform::LogLevel level, const std::string& line) {
+            if (level == platform::LogLevel::Warning) warnings.push_back(line);
+        });
+        EXPECT_TRUE(config.Merge(c.override, "my.json", &err)) << err;
+        platform::Log::SetSink(previous);
+        EXPECT_EQ(warnings, c.warnings) << c.override;
+    }
 }
 
 TEST(Config, BrokenFilesAreRefusedNamingFileLineAndColumn) {

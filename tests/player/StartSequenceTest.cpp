@@ -172,12 +172,16 @@ TEST_F(FuelClock, CrashToZeroEndsTheRunAtTheNextTick) {
 }
 
 TEST_F(FuelClock, StartCountDownPaintsTheTimeWhiteAndStartsAFreshClock) {
+    // As a save-me finds it: the old clock ended at 000, the fuel is refilled to 35.
     timeText->text->color = {1, 0, 0, 1};
+    timeText->text->text = "000";
     GameParams::seconds = 35;
     car->SendMessage("StartCountDown");
     EXPECT_EQ(timeText->text->color, platform::kWhite);
+    EXPECT_EQ(timeText->text->text, "035");   // at once, not at the first tick
     t.RunFor(0.8 + kFrame);
     EXPECT_EQ(GameParams::seconds, 34);
+    EXPECT_EQ(timeText->text->text, "034");
 }
 
 TEST(HeadUpTexts, Formats) {

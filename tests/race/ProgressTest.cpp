@@ -150,15 +150,30 @@ TEST_F(Progress, LowPetrolWarningStartsStopsAndPauses) {
     EXPECT_EQ(TimeColor(), platform::kWhite);
 }
 
-TEST_F(Progress, WithSoundOffTheWarningColourStays) {
-    GameParams::sound = false;
-    GameParams::seconds = 9;
-    t.Frame();
-    EXPECT_FALSE(WarningPlaying());
-    EXPECT_EQ(TimeColor(), kWarning);
-    GameParams::seconds = 35;
-    t.Frames(3);
-    EXPECT_EQ(TimeColor(), kWarning);   // nothing was playing, so nothing turns it back
+// The colour follows the clock even when nothing plays as it leaves the band: with sound off,
+// or when the warning clip ended in the frame just before.
+TEST_F(Progress, WarningColourFollowsTheClockWhateverTheSound) {
+    struct Case { const char* what; bool sound; int after; };
+    const Case cases[] = {
+        {"sound off, refilled to 35", false, 35},
+        {"clip ended, then the clock ran out", true, 0},
+        {"clip ended, then a can took it to 10", true, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameParams::sound = c.sound;
+        GameParams::seconds = 9;
+        t.Frame();
+        ASSERT_EQ(TimeColor(), kWarning);
+        EXPECT_EQ(WarningPlaying(), c.sound);
+        // In the band until the clip has played out (the game replays it in the next frame).
+        for (int i = 0; i < 120 && WarningPlaying(); ++i) t.Frame();
+        ASSERT_FALSE(WarningPlaying());
+        GameParams::seconds = c.after;
+        t.Frame();
+        EXPECT_FALSE(WarningPlaying());
+        EXPECT_EQ(TimeColor(), platform::kWhite);
+    }
 }
 
 TEST_F(Progress, BackKeyWhileTheHouseAdShowsOnlyClosesIt) {

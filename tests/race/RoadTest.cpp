@@ -64,6 +64,7 @@ TEST_F(Road, StandsStillAtSpeedZero) {
 TEST_F(Road, RoundPassesOnlyStrictlyAboveItsDistance) {
     GameParams::S = 1300;
     GameParams::seconds = 40;
+    N("timeText")->text->text = "040";
     GameParams::score = 777;
     GameParams::supermanHasFly = true;   // this round's bonus is already given
     t.Frame();
@@ -80,6 +81,7 @@ TEST_F(Road, RoundPassesOnlyStrictlyAboveItsDistance) {
     EXPECT_TRUE(gc->changedStage);
     EXPECT_EQ(GameParams::S, 0);
     EXPECT_EQ(GameParams::seconds, 100);
+    EXPECT_EQ(N("timeText")->text->text, "100");   // the refill shows at once
     EXPECT_EQ(GameParams::score, 777);
     EXPECT_FALSE(GameParams::playerHasCrash);
     EXPECT_FALSE(GameParams::supermanHasFly);

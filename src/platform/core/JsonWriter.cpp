@@ -48,7 +48,7 @@ std::string ShortestText(T v) {
     const int exp = scale + n - 1;  // power of ten of the first digit
 
     std::string sci = digits.substr(0, 1);
-    if (n > 1) sci += "." + digits.substr(1);
+    if (n > 1) sci.append(1, '.').append(digits, 1);   // not "." + ...: gcc 12 -O2 warns -Wrestrict there
     char e[16];
     std::snprintf(e, sizeof e, "e%c%02d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
     sci += e;

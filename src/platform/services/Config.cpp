@@ -1,9 +1,13 @@
 #include "platform/services/Config.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/services/Json.h"
 #include "platform/services/Services.h"
 
@@ -37,6 +41,46 @@ Config::Config() : impl_(std::make_unique<Impl>()) {}
 Config::~Config() = default;
 
 namespace {
+
+// Edits (insert, delete, replace) from one key to the other, letter case aside.
+size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                              std::tolower(static_cast<unsigned char>(b[j - 1]));
+            const size_t next = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = row[j];
+            row[j] = next;
+        }
+    }
+    return row[b.size()];
+}
+
+// Warns of each key of src that known lacks (a typo, most likely: no setting reads it), naming
+// the nearest key known at that level.
+void WarnUnknownKeys(const nlohmann::json& known, const nlohmann::json& src, const std::string& prefix,
+                     const std::string& source) {
+    for (auto it = src.begin(); it != src.end(); ++it) {
+        if (known.contains(it.key())) {
+            if (it.value().is_object() && known[it.key()].is_object())
+                WarnUnknownKeys(known[it.key()], it.value(), prefix + it.key() + ".", source);
+            continue;
+        }
+        std::string nearest;
+        size_t best = std::string::npos;
+        for (auto k = known.begin(); k != known.end(); ++k) {
+            const size_t d = EditDistance(it.key(), k.key());
+            if (d < best) best = d, nearest = k.key();
+        }
+        Log::Warning(source + ": unknown key '" + prefix + it.key() + "'" +
+                     (nearest.empty() ? "" : " (did you mean '" + prefix + nearest + "'?)") + "; nothing reads it");
+    }
+}
+
 void MergeInto(nlohmann::json& dst, const nlohmann::json& src) {
     for (auto it = src.begin(); it != src.end(); ++it) {
         if (it.value().is_object() && dst.contains(it.key()) && dst[it.key()].is_object())
@@ -59,6 +103,8 @@ bool Config::Merge(const std::string& text, const std::string& source, std::stri
         if (error) *error = source + ": not a JSON object of settings";
         return false;
     }
+    // What is loaded first (the shipped file) names every key; later files only replace values.
+    if (!impl_->root.empty()) WarnUnknownKeys(impl_->root, doc, "", source);
     MergeInto(impl_->root, doc);
     return true;
 }

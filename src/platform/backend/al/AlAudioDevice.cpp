@@ -4,13 +4,56 @@
 #include <AL/alc.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_map>
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#endif
 
 #include "platform/audio/ClipFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
 namespace platform {
+
+namespace {
+
+// Without a sound card, opening the device has ALSA's library print each step of its failed
+// search (eight lines) and OpenAL one more: the game says it in one line of its own instead.
+// Someone who sets ALSOFT_LOGLEVEL asks for all of it and gets it.
+bool UserWantsOpenAlLog() {
+    static const bool wants = std::getenv("ALSOFT_LOGLEVEL") != nullptr;
+    return wants;
+}
+
+// Silences ALSA's error printing while it lives, through the same library OpenAL loads.
+class QuietAlsa {
+public:
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    QuietAlsa() {
+        if (UserWantsOpenAlLog()) return;
+        alsa_ = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (alsa_) setHandler_ = reinterpret_cast<SetHandler>(dlsym(alsa_, "snd_lib_error_set_handler"));
+        if (setHandler_) setHandler_(&Silent);
+    }
+    ~QuietAlsa() {
+        if (setHandler_) setHandler_(nullptr);   // ALSA's own handler again
+        if (alsa_) dlclose(alsa_);
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+private:
+    using Handler = void (*)(const char* file, int line, const char* function, int err, const char* fmt, ...);
+    using SetHandler = int (*)(Handler);
+    static void Silent(const char*, int, const char*, int, const char*, ...) {}
+    void* alsa_ = nullptr;
+    SetHandler setHandler_ = nullptr;
+#endif
+};
+
+}  // namespace
 
 struct AlAudioDevice::Impl {
     struct Mirror {
@@ -128,7 +171,11 @@ struct AlAudioDevice::Impl {
     }
 };
 
-AlAudioDevice::AlAudioDevice() : impl_(std::make_unique<Impl>()) {}
+AlAudioDevice::AlAudioDevice() : impl_(std::make_unique<Impl>()) {
+    // OpenAL reads its log level at its first call, which may come from another thread (the
+    // desktop opens the device beside the window): set here, before any thread is started for it.
+    if (!UserWantsOpenAlLog()) setenv("ALSOFT_LOGLEVEL", "0", 0);
+}
 
 AlAudioDevice::~AlAudioDevice() {
     Impl& m = *impl_;
@@ -151,7 +198,10 @@ bool AlAudioDevice::active() const { return impl_->context != nullptr; }
 bool AlAudioDevice::Open(AssetCatalog& assets) {
     Impl& m = *impl_;
     m.assets = &assets;
-    m.device = alcOpenDevice(nullptr);
+    {
+        [[maybe_unused]] QuietAlsa quiet;
+        m.device = alcOpenDevice(nullptr);
+    }
     if (!m.device) {
         Log::Warning("audio: no sound output device could be opened; the game plays silently");
         return false;

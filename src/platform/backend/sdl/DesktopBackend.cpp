@@ -8,10 +8,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
-#include <fstream>
 #include <future>
 #include <optional>
-#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -34,24 +32,6 @@ namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Seconds since this process started (from the kernel's record), or negative when unknown.
-double SecondsSinceProcessStart() {
-    std::ifstream in("/proc/self/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t close = stat.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream fields(stat.substr(close + 2));
-    std::string f;
-    // Field 22 (starttime) is the 20th after the command name.
-    for (int i = 0; i < 20 && fields >> f; ++i) {
-    }
-    long ticks = sysconf(_SC_CLK_TCK);
-    timespec now{};
-    if (f.empty() || ticks <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
-    double start = std::stod(f) / static_cast<double>(ticks);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - start;
-}
 
 // This thread's processor time in milliseconds, the part of it spent in the kernel and its page
 // faults: beside a call's wall-clock time they tell work from waiting (for the system to run the
@@ -136,7 +116,7 @@ private:
     DesktopUrlOpener urls_;
     WindowGeometry geometry_;
     DrawList list_;
-    Clock::time_point lastFrame_{}, deadline_{};
+    Clock::time_point started_{}, lastFrame_{}, deadline_{};
     bool firstFrame_ = true, presented_ = false;
     uint64_t preparedArt_ = 0, preparedScene_ = 0;
     CallTimes renderTimes_{4.0};    // the render call's main-thread time: a frame's budget is 16.7 ms
@@ -171,6 +151,7 @@ DesktopBackend::~DesktopBackend() {
 }
 
 bool DesktopBackend::Open(const DesktopOptions& options, World& world, std::string* error) {
+    started_ = options.started;
     // Touches are read as finger events; SDL's mouse copies of them would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     // The game decides about the screen saver (keepScreenOn), not SDL's default.
@@ -400,8 +381,8 @@ void DesktopBackend::EndFrame(World& world, double realDelta) {
     SDL_GL_SwapWindow(window_);
     if (!presented_) {
         presented_ = true;
-        double s = SecondsSinceProcessStart();
-        if (s >= 0) Log::Info("display: first frame presented " + std::to_string(static_cast<int>(s * 1000)) + " ms after start");
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_).count();
+        Log::Info("display: first frame presented " + std::to_string(ms) + " ms after start");
         OpenAfterFirstFrame(world);
     }
     renderer_->AfterPresent();

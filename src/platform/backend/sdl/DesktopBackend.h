@@ -6,6 +6,7 @@
 //   if (!backend) fail(error);                       // no display, no GL context, no font...
 //   // headless runs instead install offscreen screenshots before reading the script:
 //   platform::InstallOffscreenShots();
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,9 @@ class World;
 
 struct DesktopOptions {
     int width = 540, height = 960;   // window size in SDL window coordinates
+    // The game's start, from which the log counts the first frame's time (not the process's:
+    // a script that builds the game and then execs it is the same process).
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
 // Opens the game window; nullptr and a message on failure. While it lives it is also the
