@@ -1,5 +1,6 @@
 // The browser page's entry: the driver's set-up, then one frame per animation callback
-// (emscripten_set_main_loop); main returns at once and the page keeps running.
+// (emscripten_set_main_loop); main returns at once and the page keeps running. The page can end
+// the game (another tab took the saves) and start it afresh in place (Play again, Play here).
 #include <emscripten.h>
 
 #include <memory>
@@ -13,22 +14,23 @@ namespace {
 std::unique_ptr<rb::app::FrameLoop> g_loop;
 std::string g_state;
 
+// Stops the frames and lets the whole game go (its sound, its canvas context, its input); the
+// exit status of the run.
+int EndGame() {
+    if (!g_loop) return 0;
+    emscripten_cancel_main_loop();
+    const int status = g_loop->Close();
+    g_loop.reset();
+    return status;
+}
+
 void OneFrame() {
     if (g_loop->Frame()) return;
-    g_loop->Close();
-    emscripten_cancel_main_loop();
-    EM_ASM(if (Module.onGameEnded) Module.onGameEnded(););
+    const int status = EndGame();
+    EM_ASM({ if (Module.onGameEnded) Module.onGameEnded($0); }, status);
 }
 
-}  // namespace
-
-// The trace's state object of the current frame, for the page's tests (read from JavaScript).
-extern "C" EMSCRIPTEN_KEEPALIVE const char* rb_state() {
-    g_state = g_loop ? g_loop->State("page") : std::string("null");
-    return g_state.c_str();
-}
-
-int main() {
+int StartGame() {
     rb::app::Options options;
     options.assetDir = "/assets";  // preloaded from the .data file
     int status = 0;
@@ -40,3 +42,23 @@ int main() {
     emscripten_set_main_loop(OneFrame, 0, false);
     return 0;
 }
+
+}  // namespace
+
+// The trace's state object of the current frame, for the page's tests (read from JavaScript);
+// null while no game runs.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* rb_state() {
+    g_state = g_loop ? g_loop->State("page") : std::string("null");
+    return g_state.c_str();
+}
+
+// The game starts afresh: a running one ends first; saved progress is read again.
+extern "C" EMSCRIPTEN_KEEPALIVE void rb_play_again() {
+    EndGame();
+    StartGame();
+}
+
+// The game ends without the page's end screen (the page shows its own).
+extern "C" EMSCRIPTEN_KEEPALIVE void rb_end_game() { EndGame(); }
+
+int main() { return StartGame(); }
