@@ -98,7 +98,7 @@ Module.preRun.push(function () {
   // saves are off for this visit so that nothing in IndexedDB is written over.
   function load(then) {
     setAsideUnloadable(function (err) {
-      if (err) return savesOff('a record that cannot be loaded could not be set aside (' + err + ')', then);
+      if (err) return savesOff('the saved records in IndexedDB could not be checked or set aside (' + err + ')', then);
       FS.syncfs(true, function (err2) {
         if (err2) return savesOff('reading saved progress from IndexedDB failed (' + err2 + ')', then);
         then();

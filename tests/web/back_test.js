@@ -18,13 +18,6 @@ async function back(page, what, test) {
   return waitFor(page, what + ' after the browser\'s back', (s) => s !== null && test(s));
 }
 
-async function screenShown(page) {
-  return page.evaluate(() => {
-    const el = document.getElementById('screen');
-    return el && !el.classList.contains('hidden') ? document.getElementById('screenText').textContent : null;
-  });
-}
-
 async function main() {
   const { browser, url, close } = await web.start(ctx);
   try {
@@ -54,7 +47,7 @@ async function main() {
     await tap(page, 'yesBt');
     await page.waitForFunction(() => window.rbState() === null, { timeout: 10000 }).catch(() =>
       fail('the game still runs after the exit dialog\'s Yes'));
-    const text = await screenShown(page);
+    const text = await web.screenText(page);
     if (!text || !/Thanks for playing/.test(text)) fail('after Yes the page shows ' + JSON.stringify(text) + ', not "Thanks for playing"');
 
     // Play again: the game afresh in the same page (a new first frame, frame numbers from 0),
@@ -66,7 +59,7 @@ async function main() {
     if (s.frame > 600) fail('Play again did not start the game afresh (frame ' + s.frame + ')');
     if (s.params.coin !== saved.coin || s.params.sound !== saved.sound)
       fail('Play again lost the saved progress: ' + JSON.stringify(s.params) + ' after ' + JSON.stringify(saved));
-    if (await screenShown(page)) fail('the end screen still covers the game after Play again');
+    if (await web.screenText(page)) fail('the end screen still covers the game after Play again');
     await back(page, 'the exit dialog in the game started again', (x) => x.scene === 0 && active(x, 'exitDialog'));
 
     const refused = web.pageErrors(page);

@@ -81,13 +81,6 @@ function stored(page) {
   });
 }
 
-async function screenText(page) {
-  return page.evaluate(() => {
-    const el = document.getElementById('screen');
-    return el && !el.classList.contains('hidden') ? document.getElementById('screenText').textContent : null;
-  });
-}
-
 async function game(browser, url) {
   const page = await web.phonePage(browser);
   await page.goto(url);
@@ -141,7 +134,7 @@ async function twoTabs(browser, url) {
   await b.goto(url);
   await b.waitForFunction(() => { const e = document.getElementById('screen'); return e && !e.classList.contains('hidden'); }, { timeout: 30000 })
     .catch(() => fail('a second tab started the game over the first one\'s saves (no "open in another tab" screen)'));
-  const text = await screenText(b);
+  const text = await web.screenText(b);
   if (!/another tab/.test(text)) fail('the second tab says ' + JSON.stringify(text));
   if (await b.evaluate(() => window.rbFirstFrameMs !== undefined)) fail('the second tab runs the game meanwhile');
 
@@ -157,7 +150,7 @@ async function twoTabs(browser, url) {
   let s = await waitFor(b, 'the home menu in tab B', (x) => x !== null && x.scene === 0 && x.frame > 5);
   if (s.params.sound === sound0) fail('tab B did not get tab A\'s sound setting: ' + JSON.stringify(s.params));
   await a.waitForFunction(() => window.rbState() === null, { timeout: 10000 }).catch(() => fail('tab A still runs after handing over'));
-  if (!/another tab/.test(await screenText(a))) fail('tab A does not say the game moved to another tab');
+  if (!/another tab/.test(await web.screenText(a))) fail('tab A does not say the game moved to another tab');
   await tap(b, 'tiltBt');
   await waitFor(b, 'tilt mode in tab B', (x) => x.params.controlType === 1);
   await sleep(500);
