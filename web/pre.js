@@ -2,8 +2,9 @@
 
 // Saved progress lives in IndexedDB: the folder is mounted and read back before main() runs, so
 // the first scene already sees the coins and settings saved by an earlier visit. One tab at a time
-// owns the saves (a Web Lock); a second tab waits behind the page's "open in another tab" screen
-// until the player asks to play there, and the first tab then hands them over.
+// owns the saves (a Web Lock, else a BroadcastChannel); a second tab waits behind the page's
+// "open in another tab" screen until the player asks to play there, and the first tab then hands
+// them over.
 Module.preRun = Module.preRun || [];
 // The game's own entry points for the page (exported by the browser build's main). A game
 // started afresh makes its own AudioContext; the ended games' ones are closed.
@@ -153,22 +154,24 @@ Module.preRun.push(function () {
   }
 
   function takeSaves() {
-    if (!navigator.locks) {
-      // No Web Locks (an old browser, or a page not served over https): tabs cannot agree.
+    if (navigator.locks) {
+      // A reload's own earlier page may still hold the lock for a moment: wait a little first.
+      requestLock(1500, otherTab);
+    } else if (channel) {
+      askChannel(otherTab, own);
+    } else {
       console.log('saves: this browser cannot tell the game\'s tabs apart; a second tab may write over this one\'s saves');
-      owner = true;
-      load(play);
-      return;
+      own();
     }
-    // A reload's own earlier page may still hold the lock for a moment: wait a little first.
-    requestLock(1500, otherTab);
   }
 
   // "Play here": the owning tab is asked to stop and let go; when it does not within a few
-  // seconds (a frozen tab), the lock is taken from it.
+  // seconds (a frozen tab), the saves are taken from it.
   function playHere() {
     if (channel) channel.postMessage('hand-over');
-    requestLock(5000, function () { navigator.locks.request(LOCK, { steal: true }, own).catch(lost); });
+    if (navigator.locks) requestLock(5000, function () { navigator.locks.request(LOCK, { steal: true }, own).catch(lost); });
+    else if (channel) waitForRelease(5000);
+    else own();
   }
 
   // Waits for the lock; when it is not granted within ms, the wait is dropped and otherwise() runs.
@@ -184,12 +187,43 @@ Module.preRun.push(function () {
     }, ms);
   }
 
+  // Without Web Locks (a page served over plain http from another machine) the tabs agree over
+  // the channel: a starting tab asks, the owner answers, and no answer means no owner.
+  function askChannel(owned, free) {
+    var answered = false;
+    var listen = function (e) { if (e.data === 'owned') answered = true; };
+    channel.addEventListener('message', listen);
+    channel.postMessage('who-owns');
+    setTimeout(function () {
+      channel.removeEventListener('message', listen);
+      if (answered) owned(); else free();
+    }, 500);
+  }
+
+  function waitForRelease(ms) {
+    var done = false;
+    var take = function () {
+      if (done) return;
+      done = true;
+      channel.removeEventListener('message', listen);
+      own();
+    };
+    var listen = function (e) { if (e.data === 'released') take(); };
+    channel.addEventListener('message', listen);
+    setTimeout(take, ms);
+  }
+
   if (channel) channel.onmessage = function (e) {
-    if (e.data !== 'hand-over' || !owner) return;
+    if (!owner) return;
+    if (e.data === 'who-owns') channel.postMessage('owned');
+    if (e.data !== 'hand-over') return;
     var letGo = release;
     lost();
     // A write still on its way to IndexedDB ends before the other tab reads.
-    var done = function () { if (letGo) letGo(); };
+    var done = function () {
+      if (letGo) letGo();
+      channel.postMessage('released');
+    };
     if (syncing) afterSync.push(done); else done();
   };
 });

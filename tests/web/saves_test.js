@@ -81,8 +81,16 @@ function stored(page) {
   });
 }
 
-async function game(browser, url) {
+// A tab; without Web Locks when asked (as on a page served over plain http), so the tabs agree
+// over their channel alone.
+async function tab(browser, noLocks) {
   const page = await web.phonePage(browser);
+  if (noLocks) await page.evaluateOnNewDocument(() => Object.defineProperty(Navigator.prototype, 'locks', { get: () => undefined }));
+  return page;
+}
+
+async function game(browser, url, noLocks = false) {
+  const page = await tab(browser, noLocks);
   await page.goto(url);
   await web.firstFrame(page);
   await waitFor(page, 'the home menu', (s) => s.scene === 0 && s.frame > 5);
@@ -124,13 +132,14 @@ async function unloadable(browser, url, c) {
 }
 
 // Tab A plays; tab B waits until asked, then gets A's change; tab C then gets both A's and B's.
-async function twoTabs(browser, url) {
+async function twoTabs(browser, url, noLocks) {
   const blank = await blankPage(browser, url);
   await plant(blank, []);
   await blank.close();
 
-  const a = await game(browser, url);
-  const b = await web.phonePage(browser);
+  const a = await game(browser, url, noLocks);
+  if (noLocks && await a.evaluate(() => navigator.locks !== undefined)) fail('the tab still has Web Locks');
+  const b = await tab(browser, noLocks);
   await b.goto(url);
   await b.waitForFunction(() => { const e = document.getElementById('screen'); return e && !e.classList.contains('hidden'); }, { timeout: 30000 })
     .catch(() => fail('a second tab started the game over the first one\'s saves (no "open in another tab" screen)'));
@@ -155,7 +164,7 @@ async function twoTabs(browser, url) {
   await waitFor(b, 'tilt mode in tab B', (x) => x.params.controlType === 1);
   await sleep(500);
 
-  const c = await web.phonePage(browser);
+  const c = await tab(browser, noLocks);
   await c.goto(url);
   await c.waitForFunction(() => !document.getElementById('screen').classList.contains('hidden'), { timeout: 30000 });
   await c.click('#screenButton');
@@ -168,14 +177,14 @@ async function twoTabs(browser, url) {
     if (refused.length) fail('a tab reported errors:\n' + refused.join('\n'));
     await p.close();
   }
-  log('saves: a second tab waited for the saves and got every change');
+  log('saves: ' + (noLocks ? 'without Web Locks, ' : '') + 'a second tab waited for the saves and got every change');
 }
 
 async function main() {
   const { browser, url, close } = await web.start(ctx);
   try {
     for (const c of CASES) await unloadable(browser, url, c);
-    await twoTabs(browser, url);
+    for (const noLocks of [false, true]) await twoTabs(browser, url, noLocks);
   } finally {
     await close();
   }
