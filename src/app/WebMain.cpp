@@ -1,10 +1,12 @@
 // The browser page's entry: the driver's set-up, then one frame per animation callback
-// (emscripten_set_main_loop); main returns at once and the page keeps running.
+// (emscripten_set_main_loop); main returns at once and the page keeps running. The page can end
+// the game (another tab took the saves) and start it afresh in place (Play again, Play here).
 #include <emscripten.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/FrameLoop.h"
 #include "app/Options.h"
@@ -14,26 +16,33 @@ namespace {
 std::unique_ptr<rb::app::FrameLoop> g_loop;
 std::string g_state;
 
+// Stops the frames and lets the whole game go (its sound, its canvas context, its input); the
+// exit status of the run.
+int EndGame() {
+    if (!g_loop) return 0;
+    emscripten_cancel_main_loop();
+    const int status = g_loop->Close();
+    g_loop.reset();
+    return status;
+}
+
 void OneFrame() {
     if (g_loop->Frame()) return;
-    g_loop->Close();
-    emscripten_cancel_main_loop();
-    EM_ASM(if (Module.onGameEnded) Module.onGameEnded(););
+    const int status = EndGame();
+    EM_ASM({ if (Module.onGameEnded) Module.onGameEnded($0); }, status);
 }
 
-}  // namespace
+// What the page's address asked for (web/pre.js), kept for each start in place.
+std::vector<std::string> g_args;
 
-// The trace's state object of the current frame, for the page's tests (read from JavaScript).
-extern "C" EMSCRIPTEN_KEEPALIVE const char* rb_state() {
-    g_state = g_loop ? g_loop->State("page") : std::string("null");
-    return g_state.c_str();
-}
-
-int main(int argc, char** argv) {
+int StartGame() {
     rb::app::Options options;
     // The page passes what its address asks for: ?seed=N becomes --seed N (web/pre.js).
     std::string error;
-    if (!rb::app::ParseOptions(argc, argv, &options, &error)) {
+    std::vector<char*> argv;
+    for (std::string& a : g_args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (!rb::app::ParseOptions(static_cast<int>(argv.size()) - 1, argv.data(), &options, &error)) {
         std::fprintf(stderr, "roadbrawl: %s\n", error.c_str());
         EM_ASM(if (Module.onStartFailed) Module.onStartFailed(););
         return 2;
@@ -47,4 +56,27 @@ int main(int argc, char** argv) {
     }
     emscripten_set_main_loop(OneFrame, 0, false);
     return 0;
+}
+
+}  // namespace
+
+// The trace's state object of the current frame, for the page's tests (read from JavaScript);
+// null while no game runs.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* rb_state() {
+    g_state = g_loop ? g_loop->State("page") : std::string("null");
+    return g_state.c_str();
+}
+
+// The game starts afresh: a running one ends first; saved progress is read again.
+extern "C" EMSCRIPTEN_KEEPALIVE void rb_play_again() {
+    EndGame();
+    StartGame();
+}
+
+// The game ends without the page's end screen (the page shows its own).
+extern "C" EMSCRIPTEN_KEEPALIVE void rb_end_game() { EndGame(); }
+
+int main(int argc, char** argv) {
+    g_args.assign(argv, argv + argc);
+    return StartGame();
 }

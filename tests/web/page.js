@@ -160,6 +160,14 @@ async function startRace(page) {
   await waitFor(page, 'the car at full speed', (s) => s.car.speed >= 0.95 * s.car.MAX_SPEED, 40);
 }
 
+// The text of the page's own screen over the game (ended, or open in another tab); null while hidden.
+async function screenText(page) {
+  return page.evaluate(() => {
+    const el = document.getElementById('screen');
+    return el && !el.classList.contains('hidden') ? document.getElementById('screenText').textContent : null;
+  });
+}
+
 // Console lines that say the page broke.
 function pageErrors(page) { return page.rbConsole.filter((l) => /page error|Aborted/.test(l)); }
 
@@ -170,5 +178,5 @@ function run(main, name = 'browser test') {
 
 module.exports = {
   fail, log, sleep, open, serve, chromiumArgs, start, phonePage, firstFrame, state, waitFor, node, active,
-  onScreen, tap, looks, setHidden, playerX, startRace, pageErrors, run,
+  onScreen, tap, looks, setHidden, playerX, startRace, screenText, pageErrors, run,
 };

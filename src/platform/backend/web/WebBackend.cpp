@@ -51,7 +51,10 @@ private:
 };
 
 WebBackend::~WebBackend() {
-    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+    WebPage::HoldBackGesture(false);
+    // The page may start the game afresh in place: no html5 callback may outlive the input and
+    // this backend they point at (the canvas's own go with its context below).
+    emscripten_html5_remove_all_event_listeners();
     if (Services::urls == &urls_) Services::urls = nullptr;
     renderer_.reset();
     if (context_) emscripten_webgl_destroy_context(context_);
@@ -82,6 +85,7 @@ bool WebBackend::Open(World& world, std::string* error) {
     input_.Listen(kWebCanvas);
     emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibility);
     Services::urls = &urls_;
+    WebPage::HoldBackGesture(true);
     UpdateGeometry(world);
     return true;
 }
@@ -118,6 +122,7 @@ void WebBackend::UpdateGeometry(World& world) {
 bool WebBackend::BeginFrame(World& world) {
     UpdateGeometry(world);
     input_.BeginFrame(world.input(), view_, cssToPx_);
+    if (WebPage::TakeBackGesture()) world.input().backDown = true;   // the browser's back, as Escape
     const int keep = world.app().keepScreenOn ? 1 : 0;
     if (keep != screenKeptOn_) {
         WebPage::KeepScreenOn(keep != 0);

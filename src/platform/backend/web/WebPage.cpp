@@ -9,6 +9,8 @@ namespace {
 // Browsers keep audio suspended and motion sensors closed until a gesture; both are asked for
 // from inside the gesture's own handler, which is where these run.
 EM_JS(void, rb_on_user_gesture, (int touch), {
+    Module.rbHadGesture = true;
+    if (Module.rbPushBackEntry) Module.rbPushBackEntry();
     if (Module.rbAudioContexts)
         Module.rbAudioContexts.forEach(function(c) { if (c.state !== "running") c.resume(); });
     if (!Module.rbMotionAsked && typeof DeviceMotionEvent !== "undefined" &&
@@ -61,9 +63,37 @@ EM_JS(int, rb_open_url, (const char* url), {
 });
 
 EM_JS(void, rb_sync_saves, (), {
-    FS.syncfs(false, function(err) {
-        if (err) console.error("saves: writing to IndexedDB failed (" + err + "); progress since the last save may be lost on reload");
-    });
+    Module.rbSyncSaves();  // the page's shell knows which tab owns the saves
+});
+
+// The browser's back (a phone's back button or gesture) is the game's back key: while the game
+// runs, the page keeps an entry of its own on top of the history, so back pops that entry (a
+// popstate, counted here) instead of leaving, and the entry is put back at once. Browsers skip
+// entries pushed before the player touched the page, so it is pushed at the first gesture.
+EM_JS(void, rb_hold_back_gesture, (int hold), {
+    Module.rbBackHeld = !!hold;
+    if (!Module.rbPushBackEntry) {
+        Module.rbBackGestures = 0;
+        var ours = function() { return !!(history.state && history.state.roadbrawlBack); };
+        Module.rbPushBackEntry = function() {
+            if (!Module.rbBackHeld || !Module.rbHadGesture || ours()) return;
+            try { history.pushState({roadbrawlBack: true}, ""); }
+            catch (e) { console.log("back: the browser's back cannot be the game's back key here (" + e + ")"); }
+        };
+        window.addEventListener("popstate", function() {
+            if (ours()) return;
+            if (!Module.rbBackHeld) { history.back(); return; }  // no game running: the back goes on
+            Module.rbBackGestures++;
+            Module.rbPushBackEntry();
+        });
+    }
+    Module.rbPushBackEntry();
+});
+
+EM_JS(int, rb_take_back_gesture, (), {
+    var n = Module.rbBackGestures || 0;
+    Module.rbBackGestures = 0;
+    return n;
 });
 
 EM_JS(void, rb_first_frame, (), {
@@ -78,5 +108,7 @@ void WebPage::KeepScreenOn(bool on) { rb_keep_screen_on(on ? 1 : 0); }
 bool WebPage::OpenUrl(const std::string& url) { return rb_open_url(url.c_str()) != 0; }
 void WebPage::SyncSaves() { rb_sync_saves(); }
 void WebPage::FirstFrameDrawn() { rb_first_frame(); }
+void WebPage::HoldBackGesture(bool hold) { rb_hold_back_gesture(hold ? 1 : 0); }
+bool WebPage::TakeBackGesture() { return rb_take_back_gesture() != 0; }
 
 }  // namespace platform

@@ -4,7 +4,11 @@
 //                                   permission (iOS), and on the first tap fullscreen + portrait
 //   WebPage::KeepScreenOn(on)       the Screen Wake Lock, where the browser has it
 //   WebPage::OpenUrl(url)           window.open for http(s); false when the browser refused
-//   WebPage::SyncSaves()            IndexedDB gets the saved files (after each flush)
+//   WebPage::SyncSaves()            IndexedDB gets the saved files (after each flush), when this
+//                                   tab owns them (web/pre.js)
+//   WebPage::HoldBackGesture(hold)  while held, the browser's back is caught (a history entry of
+//                                   the page's own) instead of leaving the page
+//   WebPage::TakeBackGesture()      whether the browser's back was used since the last call
 #include <string>
 
 namespace platform {
@@ -17,6 +21,8 @@ struct WebPage {
     static void SyncSaves();
     // The first frame is on screen: the page hides its loading bar and notes the time.
     static void FirstFrameDrawn();
+    static void HoldBackGesture(bool hold);
+    static bool TakeBackGesture();
 };
 
 }  // namespace platform
