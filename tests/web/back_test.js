@@ -62,8 +62,7 @@ async function main() {
     if (await web.screenText(page)) fail('the end screen still covers the game after Play again');
     await back(page, 'the exit dialog in the game started again', (x) => x.scene === 0 && active(x, 'exitDialog'));
 
-    const refused = web.pageErrors(page);
-    if (refused.length) fail('the page reported errors:\n' + refused.join('\n'));
+    web.expectNoPageErrors(page);
     log('back: the browser\'s back paused the race and opened and closed the exit dialog; Play again started afresh');
   } finally {
     await close();

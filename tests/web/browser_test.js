@@ -126,8 +126,7 @@ async function main() {
     if (JSON.stringify(back) !== JSON.stringify(saved))
       fail('after the reload the saved progress is ' + JSON.stringify(back) + ', not ' + JSON.stringify(saved));
 
-    const refused = web.pageErrors(page);
-    if (refused.length) fail('the page reported errors:\n' + refused.join('\n'));
+    web.expectNoPageErrors(page);
 
     let raw = 0, gz = 0;
     for (const f of ['index.html', 'roadbrawl.js', 'roadbrawl.wasm', 'roadbrawl.data']) {

@@ -171,6 +171,12 @@ async function screenText(page) {
 // Console lines that say the page broke.
 function pageErrors(page) { return page.rbConsole.filter((l) => /page error|Aborted/.test(l)); }
 
+// Fails naming the console lines that said the page broke.
+function expectNoPageErrors(page) {
+  const errors = pageErrors(page);
+  if (errors.length) fail('the page reported errors:\n' + errors.join('\n'));
+}
+
 // Runs a test's main and exits 0, or 1 with its message.
 function run(main, name = 'browser test') {
   main().then(() => process.exit(0), (e) => { console.error(name + ' failed: ' + e.message); process.exit(1); });
@@ -178,5 +184,5 @@ function run(main, name = 'browser test') {
 
 module.exports = {
   fail, log, sleep, open, serve, chromiumArgs, start, phonePage, firstFrame, state, waitFor, node, active,
-  onScreen, tap, looks, setHidden, playerX, startRace, screenText, pageErrors, run,
+  onScreen, tap, looks, setHidden, playerX, startRace, screenText, pageErrors, expectNoPageErrors, run,
 };

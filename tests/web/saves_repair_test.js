@@ -82,8 +82,7 @@ async function main() {
     const again = page.rbConsole.filter((l) => l.includes('damaged'));
     if (again.length) fail('the second load repaired again:\n' + again.join('\n'));
     if (copies(await savedFiles(page)).length !== 1) fail('the second load kept another copy');
-    const errors = web.pageErrors(page);
-    if (errors.length) fail('the page reported errors:\n' + errors.join('\n'));
+    web.expectNoPageErrors(page);
     log('saves repair: the damaged store was repaired once and the clean store reached IndexedDB');
   } finally {
     await close();
