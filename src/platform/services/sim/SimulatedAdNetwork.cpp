@@ -7,6 +7,7 @@
 #include "platform/core/JsonWriter.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/render/ViewLayout.h"
 #include "platform/services/Config.h"
 
 namespace platform {
@@ -17,6 +18,8 @@ namespace {
 constexpr int kBannerOrder = 900;
 constexpr int kScreenOrder = 1000;
 constexpr int kControlOrder = 1002;
+// How far the close and skip buttons stand in from the top-right corner, at full size.
+constexpr float kCornerInset = 0.5f;
 // A video can be skipped once it has played this long (real seconds).
 constexpr double kSkipAfter = 1.0;
 // Slack for sums of frame times that should reach a whole number of seconds.
@@ -191,9 +194,11 @@ void SimulatedAdNetwork::BuildNodes() {
     interstitialBg_ = inter;
     SceneNode* interTitle = w.CreateNode("ad_interstitial_title", inter);
     interTitle->localPosition = {0, 0.6f, 0};
+    designPlaces_.push_back({interTitle, interTitle->localPosition});
     caption(interTitle, "Simulated interstitial advert", 0.36f, kScreenOrder + 1);
     SceneNode* interHint = w.CreateNode("ad_interstitial_hint", inter);
     interHint->localPosition = {0, -0.3f, 0};
+    designPlaces_.push_back({interHint, interHint->localPosition});
     caption(interHint, "Close it with the X", 0.28f, kScreenOrder + 1);
     SceneNode* close = w.CreateNode("ad_close", inter);
     sprite(close, "ad_close", kControlOrder);
@@ -207,12 +212,14 @@ void SimulatedAdNetwork::BuildNodes() {
     // Title above the player, countdown below the progress track: neither covers the play icon.
     SceneNode* videoTitle = w.CreateNode("ad_video_title", video);
     videoTitle->localPosition = {0, 2.4f, 0};
+    designPlaces_.push_back({videoTitle, videoTitle->localPosition});
     caption(videoTitle, "Simulated video advert", 0.36f, kScreenOrder + 1);
     SceneNode* progress = w.CreateNode("ad_video_progress", video);
     sprite(progress, "ad_video_bar", kScreenOrder + 1);
     progressBar_ = progress;
     SceneNode* countdown = w.CreateNode("ad_video_countdown", video);
     countdown->localPosition = {0, -2.75f, 0};
+    designPlaces_.push_back({countdown, countdown->localPosition});
     caption(countdown, "", 0.32f, kScreenOrder + 1);
     countdownText_ = countdown;
     SceneNode* skip = w.CreateNode("ad_skip", video);
@@ -226,15 +233,18 @@ void SimulatedAdNetwork::BuildNodes() {
 }
 
 void SimulatedAdNetwork::Layout() {
-    // Follow the screen's shape: the banner spans the width at the bottom, full-screen adverts
-    // cover the whole view, their buttons sit in the top-right corner.
+    // Follow the screen's shape: the banner spans the width just above the bottom of the safe
+    // area, full-screen adverts cover the whole view, their captions and buttons keep inside the
+    // safe area by the view's one sizing rule, the buttons in its top-right corner.
     const Camera& cam = world().camera();
     float hw = cam.halfWidth(), hh = cam.halfHeight;
+    const SafeRect safe = SafeWorldRect(cam);
+    const float k = FitScale(cam);
     if (SceneNode* b = banner_.get(); b && b->sprite && b->sprite->sprite) {
         const SpriteAsset& s = *b->sprite->sprite;
         float scale = 2 * hw / s.width();
         b->localScale = {scale, scale, 1};
-        b->localPosition = {0, -hh + s.height() * scale / 2, 0};
+        b->localPosition = {0, safe.bottom + s.height() * scale / 2, 0};
     }
     for (const NodeRef& ref : {interstitialBg_, videoBg_}) {
         SceneNode* n = ref.get();
@@ -242,10 +252,15 @@ void SimulatedAdNetwork::Layout() {
         const SpriteAsset& s = *n->sprite->sprite;
         float scale = std::max(2 * hw / s.width(), 2 * hh / s.height());
         n->localScale = {scale, scale, 1};
-        // Children keep their own size whatever the cover scale.
-        for (SceneNode* c : n->children()) c->localScale = {1 / scale, 1 / scale, 1};
-        for (SceneNode* c : n->children())
-            if (c == closeBt_.get() || c == skipBt_.get()) c->localPosition = {(hw - 0.5f) / scale, (hh - 0.5f) / scale, 0};
+        // Children keep their own size whatever the cover scale, fitted to the safe area.
+        for (SceneNode* c : n->children()) {
+            if (c == progressBar_.get()) continue;   // part of the picture: PlaceProgressBar
+            c->localScale = {k / scale, k / scale, 1};
+            const bool corner = c == closeBt_.get() || c == skipBt_.get();
+            const Vec3 design = corner ? Vec3{hh * kWidestViewAspect - kCornerInset, hh - kCornerInset, 0} : DesignPlace(c);
+            const Vec3 p = FitToSafeArea(cam, design, corner ? Vec2{1, 1} : Vec2{0, 0});
+            c->localPosition = {p.x / scale, p.y / scale, 0};
+        }
     }
     PlaceProgressBar();
 }
@@ -259,6 +274,12 @@ void SimulatedAdNetwork::PlaceProgressBar() {
     float p = std::clamp(videoProgress_, 0.0f, 1.0f);
     bar->localScale = {p, 1, 1};
     bar->localPosition = {-kTrackHalfWidth * (1 - p), kTrackY, 0};
+}
+
+Vec3 SimulatedAdNetwork::DesignPlace(const SceneNode* caption) const {
+    for (const auto& [ref, place] : designPlaces_)
+        if (ref.get() == caption) return place;
+    return {0, 0, 0};
 }
 
 bool SimulatedAdNetwork::Pressed(const NodeRef& button) const {
