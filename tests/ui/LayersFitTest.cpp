@@ -232,10 +232,19 @@ TEST(LayersFit, EveryButtonPanelAndTextOfEveryLayerLiesInsideTheSafeAreaOfTallPh
             ASSERT_TRUE(w.t.world.FindNodes(layer.shows, false)[0]->activeInHierarchy()) << layer.shows << " is not shown";
 
             const platform::SafeRect safe = platform::SafeWorldRect(w.t.world.camera());
+            const platform::Camera& cam = w.t.world.camera();
             int checked = 0;
             for (const auto& node : w.t.world.nodes()) {
                 const platform::SceneNode& n = *node;
                 if (n.destroyed() || !n.activeInHierarchy()) continue;
+                // A dialog's dimmer still darkens the whole view behind a shrunken dialog.
+                if (n.sprite && n.sprite->sprite && n.sprite->sprite->name == "overlay_dim" && n.sprite->enabled) {
+                    const platform::SpriteAsset& s = *n.sprite->sprite;
+                    const Box b = Through(n, -s.width() / 2, s.width() / 2, -s.height() / 2, s.height() / 2);
+                    EXPECT_TRUE(b.left <= -cam.halfWidth() && b.right >= cam.halfWidth() && b.bottom <= -cam.halfHeight &&
+                                b.top >= cam.halfHeight)
+                        << n.path() << " dims only x " << b.left << ".." << b.right << ", y " << b.bottom << ".." << b.top;
+                }
                 const int order = n.sprite ? n.sprite->order : n.text ? n.text->order : 0;
                 if (order < layer.minOrder || IsPinnedToTheLeftEdge(n)) continue;
                 for (const auto& [what, b] : PartsOf(n, font)) {

@@ -5,7 +5,11 @@
 //   WebPage::KeepScreenOn(on)       the Screen Wake Lock, where the browser has it
 //   WebPage::OpenUrl(url)           window.open for http(s); false when the browser refused
 //   WebPage::SyncSaves()            IndexedDB gets the saved files (after each flush)
+//   WebPage::SafeAreaInsets()       env(safe-area-inset-*) in CSS pixels (a notch, a home indicator)
+//   WebPage::ShowTurnUpright(on)    the "turn your phone upright" notice over the game
 #include <string>
+
+#include "platform/render/Camera.h"
 
 namespace platform {
 
@@ -17,6 +21,13 @@ struct WebPage {
     static void SyncSaves();
     // The first frame is on screen: the page hides its loading bar and notes the time.
     static void FirstFrameDrawn();
+
+    // The page's safe-area insets in CSS pixels, as the page's CSS reads env(safe-area-inset-*);
+    // all 0 where the browser has none.
+    static SafeInsets SafeAreaInsets();
+    // Whether the page's main pointer is a finger (a phone or a tablet), not a mouse.
+    static bool IsTouchDevice();
+    static void ShowTurnUpright(bool on);
 };
 
 }  // namespace platform
