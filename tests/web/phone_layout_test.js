@@ -35,8 +35,6 @@ async function safeAreaLayout(browser, url) {
   for (const n of home) before[n] = cssY(page, s, n);
 
   await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: NOTCH, bottom: INDICATOR, left: 0, right: 0 } });
-  const probe = await page.evaluate(() => getComputedStyle(document.getElementById('rb-safe-area')).paddingTop);
-  if (probe !== NOTCH + 'px') fail('the page does not read env(safe-area-inset-top): ' + probe);
   const frame0 = s.frame;
   s = await waitFor(page, 'a few frames with the insets', (x) => x.frame > frame0 + 10);
   // The top row and the "MORE GAMES" label come down by the notch, the banner rises by the indicator.
@@ -45,6 +43,11 @@ async function safeAreaLayout(browser, url) {
     const want = n === 'ad_banner' ? -INDICATOR : NOTCH;
     if (Math.abs(moved - want) > 2) fail(n + ' moved ' + moved.toFixed(1) + ' CSS px with the insets, not ' + want);
   }
+  const probe = await page.evaluate(() => {
+    const el = document.getElementById('rb-safe-area');
+    return el ? getComputedStyle(el).paddingTop : 'no safe-area probe';
+  });
+  if (probe !== NOTCH + 'px') fail('the page does not read env(safe-area-inset-top): ' + probe);
   if (shots) await web.looks(page, 'web-notch-home.png', shots);
 
   // In a race the head-up read-outs sit below the notch; the road's tiles fill the view as before.
