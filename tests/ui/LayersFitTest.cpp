@@ -238,7 +238,8 @@ TEST(LayersFit, EveryButtonPanelAndTextOfEveryLayerLiesInsideTheSafeAreaOfTallPh
                 const platform::SceneNode& n = *node;
                 if (n.destroyed() || !n.activeInHierarchy()) continue;
                 // A dialog's dimmer still darkens the whole view behind a shrunken dialog.
-                if (n.sprite && n.sprite->sprite && n.sprite->sprite->name == "overlay_dim" && n.sprite->enabled) {
+                const bool dimmer = n.name.size() > 3 && n.name.compare(n.name.size() - 3, 3, "Dim") == 0;
+                if (dimmer && n.sprite && n.sprite->sprite && n.sprite->enabled) {
                     const platform::SpriteAsset& s = *n.sprite->sprite;
                     const Box b = Through(n, -s.width() / 2, s.width() / 2, -s.height() / 2, s.height() / 2);
                     EXPECT_TRUE(b.left <= -cam.halfWidth() && b.right >= cam.halfWidth() && b.bottom <= -cam.halfHeight &&

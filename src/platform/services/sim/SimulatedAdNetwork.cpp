@@ -181,6 +181,14 @@ void SimulatedAdNetwork::BuildNodes() {
         s.queryOnly = true;
         n->shape = s;
     };
+    // The picture mirrored above or below itself: where a tall view shows more than the shrunk
+    // picture, the mirror's edge meets the picture's own edge and its colours run on.
+    auto mirror = [&](SceneNode* picture, const char* name, const char* art, float side) {
+        SceneNode* n = w.CreateNode(name, picture);
+        sprite(n, art, kScreenOrder);
+        n->sprite->flipY = true;
+        if (n->sprite->sprite) n->localPosition = {0, side * n->sprite->sprite->height(), 0.1f};
+    };
     SceneNode* root = &node();
 
     SceneNode* banner = w.CreateNode("ad_banner", root);
@@ -192,6 +200,8 @@ void SimulatedAdNetwork::BuildNodes() {
     sprite(inter, "ad_interstitial_bg", kScreenOrder);
     inter->SetActive(false);
     interstitialBg_ = inter;
+    mirror(inter, "ad_interstitial_above", "ad_interstitial_bg", 1);
+    mirror(inter, "ad_interstitial_below", "ad_interstitial_bg", -1);
     SceneNode* interTitle = w.CreateNode("ad_interstitial_title", inter);
     interTitle->localPosition = {0, 0.6f, 0};
     designPlaces_.push_back({interTitle, interTitle->localPosition});
@@ -209,6 +219,8 @@ void SimulatedAdNetwork::BuildNodes() {
     sprite(video, "ad_video_bg", kScreenOrder);
     video->SetActive(false);
     videoBg_ = video;
+    mirror(video, "ad_video_above", "ad_video_bg", 1);
+    mirror(video, "ad_video_below", "ad_video_bg", -1);
     // Title above the player, countdown below the progress track: neither covers the play icon.
     SceneNode* videoTitle = w.CreateNode("ad_video_title", video);
     videoTitle->localPosition = {0, 2.4f, 0};
@@ -249,18 +261,25 @@ void SimulatedAdNetwork::Layout() {
     for (const NodeRef& ref : {interstitialBg_, videoBg_}) {
         SceneNode* n = ref.get();
         if (!n || !n->sprite || !n->sprite->sprite) continue;
+        // The picture (its card or player, its progress track) shrinks by the same rule as the
+        // captions and stands in the middle of the safe area; its mirrors fill the rest of the view.
         const SpriteAsset& s = *n->sprite->sprite;
-        float scale = std::max(2 * hw / s.width(), 2 * hh / s.height());
+        const float cover = std::max(2 * hw / s.width(), 2 * hh / s.height());
+        const float designCover = std::max(2 * hh * kWidestViewAspect / s.width(), 2 * hh / s.height());
+        const float scale = std::min(cover, designCover * k);
+        const Vec3 centre{(safe.left + safe.right) / 2, (safe.bottom + safe.top) / 2, 0};
         n->localScale = {scale, scale, 1};
-        // Children keep their own size whatever the cover scale, fitted to the safe area.
-        for (SceneNode* c : n->children()) {
-            if (c == progressBar_.get()) continue;   // part of the picture: PlaceProgressBar
+        n->localPosition = centre;
+        // Captions and buttons keep their own size whatever the picture's scale, fitted to the safe area.
+        auto place = [&](SceneNode* c, const Vec3& design, Vec2 anchor) {
+            if (!c || c->parent() != n) return;
+            const Vec3 p = FitToSafeArea(cam, design, anchor);
             c->localScale = {k / scale, k / scale, 1};
-            const bool corner = c == closeBt_.get() || c == skipBt_.get();
-            const Vec3 design = corner ? Vec3{hh * kWidestViewAspect - kCornerInset, hh - kCornerInset, 0} : DesignPlace(c);
-            const Vec3 p = FitToSafeArea(cam, design, corner ? Vec2{1, 1} : Vec2{0, 0});
-            c->localPosition = {p.x / scale, p.y / scale, 0};
-        }
+            c->localPosition = {(p.x - centre.x) / scale, (p.y - centre.y) / scale, 0};
+        };
+        for (const auto& [caption, design] : designPlaces_) place(caption.get(), design, {0, 0});
+        for (const NodeRef* corner : {&closeBt_, &skipBt_})
+            place(corner->get(), {hh * kWidestViewAspect - kCornerInset, hh - kCornerInset, 0}, {1, 1});
     }
     PlaceProgressBar();
 }
@@ -274,12 +293,6 @@ void SimulatedAdNetwork::PlaceProgressBar() {
     float p = std::clamp(videoProgress_, 0.0f, 1.0f);
     bar->localScale = {p, 1, 1};
     bar->localPosition = {-kTrackHalfWidth * (1 - p), kTrackY, 0};
-}
-
-Vec3 SimulatedAdNetwork::DesignPlace(const SceneNode* caption) const {
-    for (const auto& [ref, place] : designPlaces_)
-        if (ref.get() == caption) return place;
-    return {0, 0, 0};
 }
 
 bool SimulatedAdNetwork::Pressed(const NodeRef& button) const {

@@ -115,7 +115,6 @@ private:
     void PlaceProgressBar();
     // The captions' places in the reference 9:16 view, fitted to the safe area by Layout.
     std::vector<std::pair<NodeRef, Vec3>> designPlaces_;
-    Vec3 DesignPlace(const SceneNode* caption) const;
 };
 
 }  // namespace platform
