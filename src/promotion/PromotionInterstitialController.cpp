@@ -1,8 +1,8 @@
 #include "promotion/PromotionInterstitialController.h"
 
 #include "platform/core/World.h"
-#include "platform/render/ViewLayout.h"
 #include "platform/render/SpriteAsset.h"
+#include "platform/render/ViewLayout.h"
 #include "promotion/AdmobUtils.h"
 #include "promotion/MyAPIController.h"
 #include "promotion/PromotionSprite.h"

@@ -55,7 +55,7 @@ struct LayerWorld {
 // strip) is not a panel that must fit.
 bool IsBackdrop(const platform::SceneNode& n) {
     if (!n.sprite || !n.sprite->sprite) return false;
-    for (const char* name : {"overlay_dim", "home_bg", "ad_interstitial_bg", "ad_video_bg", "ad_video_bar", "hud_panel"})
+    for (const char* name : {"overlay_dim", "home_bg", "ad_interstitial_bg", "ad_video_bg", "hud_panel"})
         if (n.sprite->sprite->name == name) return true;
     return false;
 }
