@@ -192,6 +192,14 @@ const Layer kLayers[] = {
     {"rewarded video", 0, 0, ShowVideo, "ad_skip"},
     {"house-ad", 0, 0, OpenHouseAd, "promotionInterstitial/closeBt"},
     {"race head-up strip", 1, 20, [](LayerWorld& w) { w.t.Frames(2); }, "hudReadouts/scoreText"},
+    {"round passed", 1, 20,
+     [](LayerWorld& w) {   // the banner the race clones when a round is passed, where it clones it
+         GameController* gc = w.Race();
+         ASSERT_TRUE(gc && gc->passRoundText.get());
+         w.t.world.Instantiate(*gc->passRoundText.get(), {0, GameController::PASS_ROUND_Y, -4});
+         w.t.Frames(2);
+     },
+     "passRoundText"},
     {"pause", 1, 20, [](LayerWorld& w) { w.t.Frames(2); w.Back(); }, "pauseLayer/continueBt"},
     {"game over", 1, 20, [](LayerWorld& w) { RaceOver(w, false); }, "pauseLayer/againBt"},
     {"save-me", 1, 20, [](LayerWorld& w) { RaceOver(w, true); }, "pauseLayer/saveMeBt"},
