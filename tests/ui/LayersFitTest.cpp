@@ -4,46 +4,37 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/backend/gl/FontFace.h"
 #include "platform/backend/gl/GlRenderer.h"
 #include "platform/render/ViewLayout.h"
-#include "platform/services/sim/SimulatedAdNetwork.h"
-#include "promotion/AdmobUtils.h"
 #include "promotion/MyAPIController.h"
+#include "promotion/ads/AdsFixture.h"
 #include "race/GameController.h"
 #include "state/GameParams.h"
 #include "support/FakeHttpClient.h"
-#include "support/ProcessState.h"
-#include "support/TestWorld.h"
 
 namespace rb::test {
 namespace {
 
-// A world as the driver makes it: the simulated ad network before the first scene.
+// A world as the driver makes it (the simulated ad network before the first scene) on a screen of
+// that size and safe area.
 struct LayerWorld {
     FakeHttpClient http;
-    TestWorld t;
-    platform::SimulatedAdNetwork* net = nullptr;
+    AdsWorld t;
+    platform::SimulatedAdNetwork* net = t.net;
+    std::shared_ptr<platform::InterstitialAd> interstitial;   // the advert shown, kept while it shows
 
     LayerWorld(int width, int height, platform::SafeInsets insets) {
-        ResetProcessState();
         platform::Services::http = &http;
         t.world.camera().screenWidth = width;
         t.world.camera().screenHeight = height;
         t.world.camera().safeArea = insets;
-        net = platform::SimulatedAdNetwork::Create(t.world, &t.config);
-        platform::Services::ads = net;
-        platform::Services::rewarded = net;
     }
-    ~LayerWorld() {
-        platform::Services::ads = nullptr;
-        platform::Services::rewarded = nullptr;
-        platform::Services::http = nullptr;
-        AdmobUtils::Reset();
-    }
+    ~LayerWorld() { platform::Services::http = nullptr; }
     void Back() {
         t.world.input().backDown = true;
         t.Frame();
@@ -155,11 +146,10 @@ void OpenHouseAd(LayerWorld& w) {
 
 void ShowInterstitial(LayerWorld& w) {
     w.net->SetInterstitialMode(platform::SimulatedAdNetwork::InterstitialMode::Loads);
-    static std::shared_ptr<platform::InterstitialAd> ad;
-    ad = w.net->CreateInterstitial("unit");
-    ad->LoadAd({});
+    w.interstitial = w.net->CreateInterstitial("unit");
+    w.interstitial->LoadAd({});
     w.t.RunFor(w.net->interstitialLoadSeconds() + 0.1);
-    ad->Show();
+    w.interstitial->Show();
     w.t.Frames(2);
 }
 
@@ -223,10 +213,7 @@ const Layer kLayers[] = {
 TEST(LayersFit, EveryButtonPanelAndTextOfEveryLayerLiesInsideTheSafeAreaOfTallPhones) {
     platform::FontFace font;
     std::string error;
-    {
-        TestWorld probe;
-        ASSERT_TRUE(font.Load(probe.assets.Path(platform::kDefaultFontAsset), &error)) << error;
-    }
+    ASSERT_TRUE(font.Load(platform::AssetCatalog(RB_ASSET_DIR).Path(platform::kDefaultFontAsset), &error)) << error;
     constexpr float kSlack = 1e-3f;
     for (const Screen& screen : kScreens) {
         for (const Layer& layer : kLayers) {
