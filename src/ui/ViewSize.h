@@ -3,21 +3,10 @@
 // shape at any frame, a phone can show or hide its notch, and the layout steps run again when it does.
 //
 //   if (laidOutFor.Changed(world().camera())) UpdateUIForAllResolution();
-#include "platform/render/Camera.h"
+#include "platform/render/ViewLayout.h"
 
 namespace rb::ui {
 
-struct ViewSize {
-    int width = 0, height = 0;
-    platform::SafeInsets safeArea;
-    // True (and remembers the new size) when the camera's screen differs from the last one seen.
-    bool Changed(const platform::Camera& cam) {
-        if (cam.screenWidth == width && cam.screenHeight == height && cam.safeArea == safeArea) return false;
-        width = cam.screenWidth;
-        height = cam.screenHeight;
-        safeArea = cam.safeArea;
-        return true;
-    }
-};
+using ViewSize = platform::LaidOutView;
 
 }  // namespace rb::ui

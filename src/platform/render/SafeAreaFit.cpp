@@ -2,7 +2,6 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/render/ViewLayout.h"
 #include "platform/scene/FieldBinder.h"
 
 namespace platform {
@@ -45,23 +44,16 @@ void SafeAreaFit::MoveTo(const Vec3& designPosition) {
 void SafeAreaFit::RefitAll(World& world) {
     for (auto& n : world.nodes())
         for (auto& b : n->behaviours())
-            if (auto* f = dynamic_cast<SafeAreaFit*>(b.get()); f && f->Stale()) f->Apply();
-}
-
-bool SafeAreaFit::Stale() const {
-    const Camera& cam = world().camera();
-    return cam.screenWidth != laidOutWidth_ || cam.screenHeight != laidOutHeight_ || !(cam.safeArea == laidOutInsets_);
+            if (auto* f = dynamic_cast<SafeAreaFit*>(b.get()); f && f->laidOutFor_.Changed(world.camera())) f->Apply();
 }
 
 void SafeAreaFit::Update() {
-    if (Stale()) Apply();
+    if (laidOutFor_.Changed(world().camera())) Apply();
 }
 
 void SafeAreaFit::Apply() {
     const Camera& cam = world().camera();
-    laidOutWidth_ = cam.screenWidth;
-    laidOutHeight_ = cam.screenHeight;
-    laidOutInsets_ = cam.safeArea;
+    laidOutFor_.Changed(cam);
     const float k = FitScale(cam);
     node().localPosition = FitToSafeArea(cam, restPosition_, anchor_);
     node().localScale = {restScale_.x * k, restScale_.y * k, restScale_.z};

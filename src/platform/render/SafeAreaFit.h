@@ -7,12 +7,13 @@
 //
 // anchor: "centre", "top", "bottom", "left", "right", "top-left", "top-right", "bottom-left" or
 // "bottom-right". The node's scene position and scale are its place and size in the reference 9:16
-// view; it is laid out again whenever the view or its safe area changes.
+// view; it is laid out again whenever the view or its safe area changes. It sits on a scene root
+// (or under a parent at the origin at scale 1): its place is in the world's units.
 #include <string>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
-#include "platform/render/Camera.h"
+#include "platform/render/ViewLayout.h"
 
 namespace platform {
 
@@ -37,12 +38,10 @@ public:
     void Update() override;
 
 private:
-    bool Stale() const;
     void Apply();
     Vec2 anchor_{0, 0};
     Vec3 restPosition_, restScale_{1, 1, 1};
-    int laidOutWidth_ = 0, laidOutHeight_ = 0;
-    SafeInsets laidOutInsets_;
+    LaidOutView laidOutFor_;
 };
 
 }  // namespace platform

@@ -41,6 +41,22 @@ SafeRect SafeWorldRect(const Camera& cam);
 // of what it covers.
 SafeInsets InsetsInView(const SafeInsets& framebuffer, int fbWidth, int fbHeight, const ViewRect& view);
 
+// The view a layout was made for: a window can change shape at any frame, a phone can show or
+// hide its notch, and a layout runs again when it does.
+//   if (laidOutFor.Changed(world().camera())) Layout();
+struct LaidOutView {
+    int width = 0, height = 0;
+    SafeInsets safeArea;
+    // True (and remembers the new view) when the camera's screen or safe area differs from the last seen.
+    bool Changed(const Camera& cam) {
+        if (cam.screenWidth == width && cam.screenHeight == height && cam.safeArea == safeArea) return false;
+        width = cam.screenWidth;
+        height = cam.screenHeight;
+        safeArea = cam.safeArea;
+        return true;
+    }
+};
+
 // The one sizing rule of everything laid over the picture (head-up read-outs, buttons, dialogs,
 // adverts): what is made for the reference 9:16 view is scaled down until it fits the safe area,
 // never up.
