@@ -171,6 +171,8 @@ bool FrameLoop::SetUp(int* status) {
         const platform::ViewRect view = platform::FitPortraitView(opt_.width ? opt_.width : 1080, opt_.height ? opt_.height : 1920);
         world.camera().screenWidth = view.width;
         world.camera().screenHeight = view.height;
+        world.camera().safeArea = platform::InsetsInView(opt_.safeArea, opt_.width ? opt_.width : 1080,
+                                                          opt_.height ? opt_.height : 1920, view);
         backend_ = std::make_unique<platform::HeadlessBackend>();
         platform::Services::urls = &headlessUrls_;
     } else {
@@ -183,6 +185,8 @@ bool FrameLoop::SetUp(int* status) {
         if (desktop) backend_ = desktop->createBackend(d, world, &error);
         if (!backend_) return fail(1, error);
         canShoot = true;
+        // A window shows the insets as given, in pixels of its view (--safe-area).
+        world.camera().safeArea = opt_.safeArea;
 #elif defined(RB_HAVE_WEB)
         backend_ = platform::CreateWebBackend(world, &error);
         if (!backend_) return fail(1, error);

@@ -1,6 +1,8 @@
 #include "app/GameModules.h"
 
 #include "home/HomeModule.h"
+#include "platform/render/SafeAreaFit.h"
+#include "platform/scene/BehaviourRegistry.h"
 #include "player/PlayerModule.h"
 #include "promotion/PromotionModule.h"
 #include "race/RaceModule.h"
@@ -16,6 +18,8 @@ void RegisterGameModules(platform::BehaviourRegistry& registry, platform::Driver
     RegisterTrafficModule(registry, hooks);
     RegisterHomeModule(registry, hooks);
     RegisterPromotionModule(registry, hooks);
+    // Dialogs, button rows and corner buttons of both scenes keep inside the safe area.
+    registry.Register<platform::SafeAreaFit>("SafeAreaFit");
 }
 
 }  // namespace rb

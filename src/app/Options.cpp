@@ -40,6 +40,7 @@ uint32_t RunSeed(const Options& options) {
 const char* Usage() {
     return "usage: roadbrawl [--headless] [--fixed-step] [--window WxH] [--duration S] [--seed N] [--data-dir DIR]\n"
            "                 [--config FILE] [--script FILE] [--trace FILE] [--assets DIR]\n"
+           "                 [--safe-area TOP,RIGHT,BOTTOM,LEFT]\n"
            "  --headless      no window and no audio device; a virtual clock of 1/60 s per frame\n"
            "  --fixed-step    windowed frames of 1/60 s of real time whatever the clock (plays as headless)\n"
            "  --window WxH    screen size in pixels (headless default 1080x1920, window 540x960)\n"
@@ -49,7 +50,8 @@ const char* Usage() {
            "  --config FILE   settings read over assets/config.json\n"
            "  --script FILE   scripted input, one command a line: TIME COMMAND ARGS\n"
            "  --trace FILE    JSON Lines of the game state at each snapshot and at exit\n"
-           "  --assets DIR    the baked assets folder (default: found beside the executable)\n";
+           "  --assets DIR    the baked assets folder (default: found beside the executable)\n"
+           "  --safe-area T,R,B,L  pixels of the screen's edges that a notch or home indicator covers\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
@@ -116,6 +118,16 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
             }
         } else if (a == "--trace") {
             if (!need(i, a, &o->traceFile)) return false;
+        } else if (a == "--safe-area") {
+            if (!need(i, a, &v)) return false;
+            int t = 0, r = 0, b = 0, l = 0;
+            char extra = 0;
+            if (std::sscanf(v.c_str(), "%d,%d,%d,%d%c", &t, &r, &b, &l, &extra) != 4 || t < 0 || r < 0 || b < 0 || l < 0 ||
+                t > 16384 || r > 16384 || b > 16384 || l > 16384) {
+                *error = "--safe-area takes TOP,RIGHT,BOTTOM,LEFT in pixels, 0 or more, such as 59,0,34,0 (got '" + v + "')";
+                return false;
+            }
+            o->safeArea = {t, r, b, l};
         } else if (a == "--assets") {
             if (!need(i, a, &o->assetDir)) return false;
         } else {

@@ -4,12 +4,15 @@
 #include <optional>
 #include <string>
 
+#include "platform/render/Camera.h"
+
 namespace rb::app {
 
 struct Options {
     bool headless = false;
     bool fixedStep = false;               // windowed frames of 1/60 s whatever the clock: plays as headless
     int width = 0, height = 0;            // 0: the mode's default
+    platform::SafeInsets safeArea;        // --safe-area: screen edges a notch or home indicator covers
     std::optional<double> duration;       // seconds of real time
     std::optional<uint32_t> seed;         // none: see RunSeed
     std::string dataDir;

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "platform/core/World.h"
+#include "platform/render/SafeAreaFit.h"
+#include "platform/render/ViewLayout.h"
 #include "platform/scene/FieldBinder.h"
 #include "platform/services/Config.h"
 #include "platform/services/Services.h"
@@ -104,13 +106,13 @@ void HomeController::UpdateUIForAllResolution() {
     platform::SceneNode* label = promotionAdsLabel.get();
     if (!label || !label->sprite || !label->sprite->sprite) return;
     const platform::Camera& cam = world().camera();
-    float h = cam.halfHeight;
-    float viewWidth = 2 * h * static_cast<float>(cam.screenWidth) / static_cast<float>(cam.screenHeight);
+    // The safe area is the whole view unless a notch or a home indicator covers part of it.
+    const platform::SafeRect safe = platform::SafeWorldRect(cam);
     float w = label->sprite->sprite->width() * label->localScale.x;
     float v = label->sprite->sprite->height() * label->localScale.y;
-    // The label's top-left corner sits on the view's top-left corner on every screen shape.
+    // The label's top-left corner sits on the safe area's top-left corner on every screen shape.
     platform::Vec3 p = label->worldPosition();
-    label->SetWorldPosition({-viewWidth / 2 + w / 2, (2 * h) / 2 - v / 2, p.z});
+    label->SetWorldPosition({safe.left + w / 2, safe.top - v / 2, p.z});
 }
 
 void HomeController::UpdateTotalCoin() { SetText(totalCoinText, std::to_string(GameParams::coin)); }
@@ -118,8 +120,13 @@ void HomeController::UpdateTotalCoin() { SetText(totalCoinText, std::to_string(G
 void HomeController::Update() {
     platform::World& w = world();
     platform::InputState& in = w.input();
-    // A window that changed shape gets the layout steps again.
-    if (laidOutFor.Changed(w.camera())) UpdateUIForAllResolution();
+    // A window that changed shape gets the layout steps again; the buttons fitted to the new view
+    // rest where they now stand.
+    if (laidOutFor.Changed(w.camera())) {
+        platform::SafeAreaFit::RefitAll(w);
+        UpdateUIForAllResolution();
+        buttonPanel.TakeRestPositions();
+    }
     if (in.backDown) {
         if (MyAPIController::IsPromotionInterstitialShowing()) MyAPIController::DestroyPromotionInterstitial();
         else if (IsShown(rewardLayer)) SetActiveRewardLayer(false);

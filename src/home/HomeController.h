@@ -62,6 +62,8 @@ public:
     // Layout constants of the scene content.
     static constexpr platform::Vec3 HAND_AT_START{-1.5f, -1.13f, 0};
     static constexpr platform::Vec3 HAND_AT_RATE{-1.5f, -2.08f, 0};
+    // Puts the hand at one of those places, as fitted to the view.
+    void PointHand(const platform::Vec3& at);
     static constexpr float CONTROL_FRAME_TOUCH_X = 0;
     static constexpr float CONTROL_FRAME_TILT_X = -6.23f;
     static constexpr platform::Vec3 NOTICE_REST{0, 0, 0};

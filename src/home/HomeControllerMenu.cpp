@@ -1,7 +1,9 @@
 // Leaving the home menu: the back key and the exit dialog, Start into the race and Rate into
 // the rate-us dialog, each after a short blink of the button's label.
 #include "home/HomeController.h"
+
 #include "platform/core/World.h"
+#include "platform/render/SafeAreaFit.h"
 #include "promotion/AdmobUtils.h"
 #include "state/GameParams.h"
 #include "ui/NodeSteps.h"
@@ -42,11 +44,18 @@ void HomeController::OnRateClick() {
     StartRoutine(FlickBtSched(false));
 }
 
+// The hand's places are those of the reference view; the hand keeps to the fitted menu.
+void HomeController::PointHand(const platform::Vec3& at) {
+    platform::SceneNode* h = hand.get();
+    if (auto* fit = h ? h->GetBehaviour<platform::SafeAreaFit>() : nullptr) fit->MoveTo(at);
+    else SetLocalPosition(hand, at);
+}
+
 // Points the hand at the button, blinks its label off and on three times in 0.5 s of game time,
 // then starts the race or opens the rate-us dialog.
 platform::FrameRoutine HomeController::FlickBtSched(bool isStart) {
     platform::NodeRef label = isStart ? startText : rateText;
-    SetLocalPosition(hand, isStart ? HAND_AT_START : HAND_AT_RATE);
+    PointHand(isStart ? HAND_AT_START : HAND_AT_RATE);
     SetActive(label, false);
     co_await platform::WaitSeconds{0.1f};
     SetActive(label, true);

@@ -2,6 +2,7 @@
 
 #include "platform/core/World.h"
 #include "platform/render/SpriteAsset.h"
+#include "platform/render/ViewLayout.h"
 #include "promotion/AdmobUtils.h"
 #include "promotion/MyAPIController.h"
 #include "promotion/PromotionSprite.h"
@@ -27,8 +28,29 @@ void PromotionInterstitialController::Bind(platform::FieldBinder& b) {
 }
 
 void PromotionInterstitialController::Start() {
-    if (platform::SceneNode* n = closeBt.get()) closeScl = n->localScale;
-    if (platform::SceneNode* n = playNowBt.get()) playNowScl = n->localScale;
+    if (platform::SceneNode* n = closeBt.get()) {
+        closeDesignPos = n->localPosition;
+        closeDesignScl = n->localScale;
+    }
+    if (platform::SceneNode* n = playNowBt.get()) {
+        playNowDesignPos = n->localPosition;
+        playNowDesignScl = n->localScale;
+    }
+    laidOutFor.Changed(world().camera());
+    FitButtons();
+}
+
+void PromotionInterstitialController::FitButtons() {
+    const platform::Camera& cam = world().camera();
+    const float k = platform::FitScale(cam);
+    if (platform::SceneNode* n = closeBt.get()) {
+        n->localPosition = platform::FitToSafeArea(cam, closeDesignPos, {1, 1});
+        n->localScale = closeScl = {closeDesignScl.x * k, closeDesignScl.y * k, closeDesignScl.z};
+    }
+    if (platform::SceneNode* n = playNowBt.get()) {
+        n->localPosition = platform::FitToSafeArea(cam, playNowDesignPos, {0, -1});
+        n->localScale = playNowScl = {playNowDesignScl.x * k, playNowDesignScl.y * k, playNowDesignScl.z};
+    }
 }
 
 void PromotionInterstitialController::SetTexture(const platform::TextureRef& tex) {
@@ -94,6 +116,7 @@ platform::FrameRoutine PromotionInterstitialController::InterAdsShowAnim(float o
 }
 
 void PromotionInterstitialController::Update() {
+    if (laidOutFor.Changed(world().camera())) FitButtons();
     const platform::InputState& input = world().input();
     if (input.pointerDown) {
         OnPointerDown();

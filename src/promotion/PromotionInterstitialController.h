@@ -8,6 +8,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/FieldBinder.h"
+#include "ui/ViewSize.h"
 
 namespace rb {
 
@@ -43,6 +44,11 @@ public:
 private:
     void OnPointerDown();
     void OnPointerUp();
+    // The close button in the safe area's top-right corner, Play now at its bottom, both sized by
+    // the view's one fitting rule; again whenever the view changes.
+    void FitButtons();
+    platform::Vec3 closeDesignPos, closeDesignScl{1, 1, 1}, playNowDesignPos, playNowDesignScl{1, 1, 1};
+    ui::ViewSize laidOutFor;
 };
 
 }  // namespace rb

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/core/World.h"
+#include "platform/render/ViewLayout.h"
 #include "promotion/MyAPIController.h"
 #include "state/GameParams.h"
 #include "ui/NodeSteps.h"
@@ -108,7 +109,11 @@ void GameController::Start() {
     KeepRoadArt();
 
     if (auto* t = timeText.get()) timeTextRestX = t->localPosition.x;
-    if (auto* r = hudReadouts.get()) hudReadoutsRestX = r->localPosition.x;
+    if (auto* r = hudReadouts.get()) {
+        hudReadoutsRestX = r->localPosition.x;
+        hudReadoutsRestY = r->localPosition.y;
+    }
+    if (auto* panel = hudPanel.get(); panel && panel->parent()) hudRestY = panel->parent()->localPosition.y;
     laidOutFor.Changed(world().camera());
     UpdateUIForAllResolution();
 
@@ -147,48 +152,54 @@ void GameController::Update() {
     UpdateVideoRewardBt();
 }
 
-namespace {
-// The widest view shape (width over height) the head-up read-outs are drawn for at full size.
-constexpr float kHudDesignAspect = 9.0f / 16.0f;
-}  // namespace
-
 void GameController::UpdateUIForAllResolution() {
     const platform::Camera& cam = world().camera();
     float h = cam.halfHeight;
     float W = static_cast<float>(cam.screenWidth), H = static_cast<float>(cam.screenHeight);
     float edge = (0 - 2 * h * W / H) * 0.5f;
+    // Buttons and read-outs keep out of a notch or a home indicator; the road still fills the view.
+    const platform::SafeRect safe = platform::SafeWorldRect(cam);
 
     // The progress bar and its parts stand half the bar's width right of the left edge.
     platform::SceneNode* path = miniPath.get();
     if (path && path->sprite && path->sprite->sprite) {
-        float x = edge + (path->sprite->sprite->width() * path->localScale.x) * 0.5f;
+        float x = safe.left + (path->sprite->sprite->width() * path->localScale.x) * 0.5f;
         for (const platform::NodeRef* ref : {&miniPath, &miniCar, &flagAbove, &flagBottom})
             if (auto* n = ref->get()) n->localPosition.x = x;
     }
 
-    // The head-up strip: the panel spans the view's width; the read-outs keep their 9:16 size and
-    // places where the view is at least that wide and shrink together toward the middle where it
-    // is narrower, so the fuel icon and the sixth score digit stay on screen.
+    // The head-up strip: the panel spans the view's width and reaches up over the top inset; the
+    // strip hangs from the top of the safe area; the read-outs keep their 9:16 size and places
+    // where the safe area is at least that wide and shrink together toward the middle where it
+    // is narrower (the one fitting rule), so the fuel icon and the sixth score digit stay on screen.
     const float viewWidth = -2 * edge;
-    if (auto* panel = hudPanel.get(); panel && panel->sprite && panel->sprite->sprite)
+    const float topInset = h - safe.top;
+    if (auto* panel = hudPanel.get(); panel && panel->sprite && panel->sprite->sprite) {
+        const float panelHeight = panel->sprite->sprite->height();
         panel->localScale.x = viewWidth / panel->sprite->sprite->width();
-    const float k = std::min(1.0f, viewWidth / (2 * h * kHudDesignAspect));
+        panel->localScale.y = panelHeight > 0 ? (panelHeight + topInset) / panelHeight : 1;
+        panel->localPosition.y = topInset / 2;
+        if (platform::SceneNode* strip = panel->parent()) strip->localPosition.y = hudRestY - topInset;
+    }
+    if (auto* r = hudReadouts.get()) r->localPosition.y = hudReadoutsRestY - topInset;
+    const float k = platform::FitScale(cam);
     if (auto* t = timeText.get()) {
         t->localScale = {k, k, 1};
-        t->localPosition.x = timeTextRestX * k;
+        t->localPosition.x = (safe.left + safe.right) / 2 + timeTextRestX * k;
     }
     if (auto* r = hudReadouts.get()) {
         r->localScale = {k, k, 1};
-        r->localPosition.x = hudReadoutsRestX * k;
+        r->localPosition.x = (safe.left + safe.right) / 2 + hudReadoutsRestX * k;
     }
 
-    // The promotion label's top-left corner touches the view's top-left corner.
+    // The promotion label's top-left corner touches the safe area's top-left corner (the view's
+    // when nothing covers it).
     platform::SceneNode* label = promotionAdsLabel.get();
     if (label && label->sprite && label->sprite->sprite) {
         const auto& s = *label->sprite->sprite;
         platform::Vec3 w = label->worldPosition();
-        w.x = edge + (s.width() * label->localScale.x) * 0.5f;
-        w.y = 2 * h * 0.5f - (s.height() * label->localScale.y) * 0.5f;
+        w.x = safe.left + (s.width() * label->localScale.x) * 0.5f;
+        w.y = safe.top - (s.height() * label->localScale.y) * 0.5f;
         label->SetWorldPosition(w);
     }
 }

@@ -166,6 +166,7 @@ private:
     platform::TemplateRef focusHighlight;
     ui::ViewSize laidOutFor;   // the view the layout steps last ran for
     float timeTextRestX = 0, hudReadoutsRestX = 0;   // the read-outs' places in the scene file
+    float hudRestY = 0, hudReadoutsRestY = 0;         // the strip's height in the scene file
     // Set at the end of the first frame: until then a focus loss has no run to pause.
     bool firstFrameDone_ = false;
     // This scene's rate-us dialog: its nodes, the click and the race thank-you lines.

@@ -68,7 +68,8 @@ TEST_F(DriverTest, HeadlessRunWithoutADataFolderLeavesThePlayersSavesAlone) {
 
 TEST_F(DriverTest, BadOptionsPrintTheUsageAndExitTwo) {
     for (const char* args : {"--bogus", "--headless --window 12", "--headless --duration soon", "--headless --seed -1",
-                             "--headless --script"}) {
+                             "--headless --script", "--headless --safe-area 59,0,34", "--headless --safe-area 59,0,-34,0",
+                             "--headless --safe-area 59,0,34,0,1"}) {
         DriverResult r = Run(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_FALSE(r.err.empty()) << args;
@@ -86,6 +87,22 @@ TEST_F(DriverTest, BadOptionsPrintTheUsageAndExitTwo) {
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_NE(r.err.find(c.mustSay), std::string::npos) << r.err;
     }
+}
+
+// A notch and a home indicator given on the command line: the top buttons come down below the
+// notch and the banner rises above the indicator, in the same run's trace.
+TEST_F(DriverTest, SafeAreaInsetsMoveTheTopButtonsAndTheBannerInsideThem) {
+    Write("s.txt", "0.5 snapshot home\n0.5 quit\n");
+    auto y = [&](const std::string& insets, const std::string& node) {
+        std::string args = "--headless --window 1179x2556 --script " + Path("s.txt") + " --trace " + Path("t.jsonl");
+        if (!insets.empty()) args += " --safe-area " + insets;
+        DriverResult r = Run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return rb::test::TraceValue(r.Snapshot("home"), "nodes[" + node + "].y").AsDouble(-100);
+    };
+    // 177 px of 2556 are 0.692 world units at the top, 102 px 0.399 at the bottom.
+    EXPECT_NEAR(y("", "soundBt") - y("177,0,102,0", "soundBt"), 177.0 * 10 / 2556, 0.05);
+    EXPECT_NEAR(y("177,0,102,0", "adNetwork/ad_banner") - y("", "adNetwork/ad_banner"), 102.0 * 10 / 2556, 1e-3);
 }
 
 TEST_F(DriverTest, BadScriptsExitTwoNamingFileAndLine) {

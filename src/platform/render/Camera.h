@@ -5,9 +5,17 @@
 
 namespace platform {
 
+// Edges of the screen that the system draws over (a notch, rounded corners, a home indicator), in
+// pixels of the screen. The picture still fills them; buttons and texts keep out.
+struct SafeInsets {
+    int top = 0, right = 0, bottom = 0, left = 0;
+    bool operator==(const SafeInsets&) const = default;
+};
+
 struct Camera {
     float halfHeight = 5;
     int screenWidth = 1080, screenHeight = 1920;
+    SafeInsets safeArea;
 
     float halfWidth() const { return halfHeight * static_cast<float>(screenWidth) / static_cast<float>(screenHeight); }
     // A screen point in pixels (0,0 top-left) to the world point on the z = 0 plane.

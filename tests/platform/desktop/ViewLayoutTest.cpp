@@ -53,3 +53,57 @@ TEST(ViewLayout, PointerInAWideHighDpiWindowMapsIntoTheWorld) {
     EXPECT_NEAR(again.x, 1.0f, 1e-4);
     EXPECT_NEAR(again.y, -2.0f, 1e-4);
 }
+
+// The one fitting rule: what is made for the 9:16 view shrinks to the safe area, never grows, and
+// keeps its offset from its anchor.
+TEST(ViewLayout, LayersShrinkToTheSafeAreaAndKeepTheirPlaceFromTheirAnchor) {
+    struct Case {
+        const char* screen;
+        int w, h;
+        platform::SafeInsets insets;
+        float scale;               // FitScale
+        platform::Vec3 topRight;   // where the reference view's point (2.3125, 4.5) goes, anchored top-right
+        platform::Vec3 centre;     // where (1, -2) goes, anchored at the centre
+    };
+    const Case cases[] = {
+        {"9:16", 1080, 1920, {}, 1, {2.3125f, 4.5f, 0}, {1, -2, 0}},
+        {"3:4 is wider: never scaled up", 1536, 2048, {}, 1, {3.25f, 4.5f, 0}, {1, -2, 0}},
+        {"9:21", 1080, 2520, {}, 16.0f / 21, {15.0f / 7 - 0.5f * 16 / 21, 5 - 0.5f * 16 / 21, 0}, {16.0f / 21, -32.0f / 21, 0}},
+        // 100 px of 2000 are half a unit: the safe area is 9.25 high, its middle 0.125 down.
+        {"9:16 with a notch and an indicator", 1125, 2000, {100, 0, 50, 0}, 0.925f,
+         {2.8125f - 0.5f * 0.925f, 4.5f - 0.5f * 0.925f, 0}, {0.925f, -0.125f - 2 * 0.925f, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        platform::Camera cam;
+        cam.screenWidth = c.w;
+        cam.screenHeight = c.h;
+        cam.safeArea = c.insets;
+        EXPECT_NEAR(platform::FitScale(cam), c.scale, 1e-4);
+        platform::Vec3 tr = platform::FitToSafeArea(cam, {2.3125f, 4.5f, 3}, {1, 1});
+        EXPECT_NEAR(tr.x, c.topRight.x, 1e-4);
+        EXPECT_NEAR(tr.y, c.topRight.y, 1e-4);
+        EXPECT_EQ(tr.z, 3);
+        platform::Vec3 mid = platform::FitToSafeArea(cam, {1, -2, 0}, {0, 0});
+        EXPECT_NEAR(mid.x, c.centre.x, 1e-4);
+        EXPECT_NEAR(mid.y, c.centre.y, 1e-4);
+    }
+}
+
+// Insets are given for the whole window; a bar beside the view already keeps part of them off it.
+TEST(ViewLayout, WindowInsetsFallOnTheViewLessWhatTheBarsCover) {
+    // A landscape window: 656-pixel bars left and right, the notch (200 px on the left) in a bar.
+    ViewRect wide = FitPortraitView(1920, 1080);
+    platform::SafeInsets v = platform::InsetsInView({0, 0, 60, 200}, 1920, 1080, wide);
+    EXPECT_EQ(v, (platform::SafeInsets{0, 0, 60, 0}));
+    // Thinner than any phone: 150-pixel bars above and below swallow part of a 177-pixel notch.
+    ViewRect thin = FitPortraitView(300, 1000);
+    v = platform::InsetsInView({177, 0, 100, 0}, 300, 1000, thin);
+    EXPECT_EQ(v, (platform::SafeInsets{27, 0, 0, 0}));
+    // Insets that meet leave an empty safe area, never one turned inside out.
+    platform::Camera cam;
+    cam.safeArea = {1200, 0, 1200, 0};
+    platform::SafeRect r = platform::SafeWorldRect(cam);
+    EXPECT_EQ(r.top, r.bottom);
+    EXPECT_EQ(platform::FitScale(cam), 0);
+}

@@ -48,7 +48,15 @@ private:
     double lastMs_ = -1;
     bool appPaused_ = false, presented_ = false;
     int screenKeptOn_ = -1;
+    // A phone held sideways: the notice shows and the game stays paused until it is upright.
+    bool turnedAway_ = false;
+    void UpdateTurnUpright(World& world);
 };
+
+// Wider than this (width over height) on a touch device is a phone on its side: its portrait view
+// would be a thin strip, so the page asks for the phone to be turned instead. A tablet on its side
+// (4:3, 16:10) still shows the pillarboxed view; a desktop window always does.
+constexpr double kTurnUprightAspect = 1.5;
 
 WebBackend::~WebBackend() {
     WebPage::HoldBackGesture(false);
@@ -117,10 +125,26 @@ void WebBackend::UpdateGeometry(World& world) {
     view_ = FitPortraitView(w, h);
     world.camera().screenWidth = std::max(1, view_.width);
     world.camera().screenHeight = std::max(1, view_.height);
+    // The notch and the home indicator in framebuffer pixels, as they fall on the view.
+    const SafeInsets css = WebPage::SafeAreaInsets();
+    auto px = [&](int v) { return static_cast<int>(std::lround(v * cssToPx_)); };
+    world.camera().safeArea = InsetsInView({px(css.top), px(css.right), px(css.bottom), px(css.left)}, w, h, view_);
+}
+
+void WebBackend::UpdateTurnUpright(World& world) {
+    const bool turned = WebPage::IsTouchDevice() && fbWidth_ > fbHeight_ * kTurnUprightAspect;
+    if (turned != turnedAway_) {
+        turnedAway_ = turned;
+        WebPage::ShowTurnUpright(turned);
+        if (turned) input_.ReleaseAll();
+    }
+    // The race pauses as for a hidden page, and stays paused if a race starts meanwhile.
+    if (turned) world.NotifyApplicationPause(true);
 }
 
 bool WebBackend::BeginFrame(World& world) {
     UpdateGeometry(world);
+    UpdateTurnUpright(world);
     input_.BeginFrame(world.input(), view_, cssToPx_);
     if (WebPage::TakeBackGesture()) world.input().backDown = true;   // the browser's back, as Escape
     const int keep = world.app().keepScreenOn ? 1 : 0;

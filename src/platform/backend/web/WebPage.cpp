@@ -100,7 +100,32 @@ EM_JS(void, rb_first_frame, (), {
     if (Module.onFirstFrame) Module.onFirstFrame();
 });
 
+// The notch and the home indicator: the page's CSS puts env(safe-area-inset-*) on a probe
+// element (web/index.html); its padding is read here, in CSS pixels.
+EM_JS(int, rb_safe_area_inset, (int side), {
+    var probe = document.getElementById("rb-safe-area");
+    if (!probe) return 0;
+    var s = getComputedStyle(probe);
+    var v = [s.paddingTop, s.paddingRight, s.paddingBottom, s.paddingLeft][side];
+    return Math.round(parseFloat(v) || 0);
+});
+
+EM_JS(int, rb_is_touch_device, (), {
+    return (window.matchMedia && window.matchMedia("(pointer: coarse)").matches) ? 1 : 0;
+});
+
+EM_JS(void, rb_show_turn_upright, (int on), {
+    var el = document.getElementById("rb-turn-upright");
+    if (el) el.classList.toggle("hidden", !on);
+});
+
 }  // namespace
+
+SafeInsets WebPage::SafeAreaInsets() {
+    return {rb_safe_area_inset(0), rb_safe_area_inset(1), rb_safe_area_inset(2), rb_safe_area_inset(3)};
+}
+bool WebPage::IsTouchDevice() { return rb_is_touch_device() != 0; }
+void WebPage::ShowTurnUpright(bool on) { rb_show_turn_upright(on ? 1 : 0); }
 
 void WebPage::OnUserGesture(bool touch) { rb_on_user_gesture(touch ? 1 : 0); }
 bool WebPage::IsAppleMobile() { return rb_is_apple_mobile() != 0; }

@@ -9,7 +9,11 @@
 //   WebPage::HoldBackGesture(hold)  while held, the browser's back is caught (a history entry of
 //                                   the page's own) instead of leaving the page
 //   WebPage::TakeBackGesture()      whether the browser's back was used since the last call
+//   WebPage::SafeAreaInsets()       env(safe-area-inset-*) in CSS pixels (a notch, a home indicator)
+//   WebPage::ShowTurnUpright(on)    the "turn your phone upright" notice over the game
 #include <string>
+
+#include "platform/render/Camera.h"
 
 namespace platform {
 
@@ -23,6 +27,13 @@ struct WebPage {
     static void FirstFrameDrawn();
     static void HoldBackGesture(bool hold);
     static bool TakeBackGesture();
+
+    // The page's safe-area insets in CSS pixels, as the page's CSS reads env(safe-area-inset-*);
+    // all 0 where the browser has none.
+    static SafeInsets SafeAreaInsets();
+    // Whether the page's main pointer is a finger (a phone or a tablet), not a mouse.
+    static bool IsTouchDevice();
+    static void ShowTurnUpright(bool on);
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include "platform/core/JsonWriter.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/render/ViewLayout.h"
 #include "platform/services/Config.h"
 
 namespace platform {
@@ -17,6 +18,8 @@ namespace {
 constexpr int kBannerOrder = 900;
 constexpr int kScreenOrder = 1000;
 constexpr int kControlOrder = 1002;
+// How far the close and skip buttons stand in from the top-right corner, at full size.
+constexpr float kCornerInset = 0.5f;
 // A video can be skipped once it has played this long (real seconds).
 constexpr double kSkipAfter = 1.0;
 // Slack for sums of frame times that should reach a whole number of seconds.
@@ -178,6 +181,14 @@ void SimulatedAdNetwork::BuildNodes() {
         s.queryOnly = true;
         n->shape = s;
     };
+    // The picture mirrored above or below itself: where a tall view shows more than the shrunk
+    // picture, the mirror's edge meets the picture's own edge and its colours run on.
+    auto mirror = [&](SceneNode* picture, const char* name, const char* art, float side) {
+        SceneNode* n = w.CreateNode(name, picture);
+        sprite(n, art, kScreenOrder);
+        n->sprite->flipY = true;
+        if (n->sprite->sprite) n->localPosition = {0, side * n->sprite->sprite->height(), 0.1f};
+    };
     SceneNode* root = &node();
 
     SceneNode* banner = w.CreateNode("ad_banner", root);
@@ -189,11 +200,15 @@ void SimulatedAdNetwork::BuildNodes() {
     sprite(inter, "ad_interstitial_bg", kScreenOrder);
     inter->SetActive(false);
     interstitialBg_ = inter;
+    mirror(inter, "ad_interstitial_above", "ad_interstitial_bg", 1);
+    mirror(inter, "ad_interstitial_below", "ad_interstitial_bg", -1);
     SceneNode* interTitle = w.CreateNode("ad_interstitial_title", inter);
     interTitle->localPosition = {0, 0.6f, 0};
+    designPlaces_.push_back({interTitle, interTitle->localPosition});
     caption(interTitle, "Simulated interstitial advert", 0.36f, kScreenOrder + 1);
     SceneNode* interHint = w.CreateNode("ad_interstitial_hint", inter);
     interHint->localPosition = {0, -0.3f, 0};
+    designPlaces_.push_back({interHint, interHint->localPosition});
     caption(interHint, "Close it with the X", 0.28f, kScreenOrder + 1);
     SceneNode* close = w.CreateNode("ad_close", inter);
     sprite(close, "ad_close", kControlOrder);
@@ -204,15 +219,19 @@ void SimulatedAdNetwork::BuildNodes() {
     sprite(video, "ad_video_bg", kScreenOrder);
     video->SetActive(false);
     videoBg_ = video;
+    mirror(video, "ad_video_above", "ad_video_bg", 1);
+    mirror(video, "ad_video_below", "ad_video_bg", -1);
     // Title above the player, countdown below the progress track: neither covers the play icon.
     SceneNode* videoTitle = w.CreateNode("ad_video_title", video);
     videoTitle->localPosition = {0, 2.4f, 0};
+    designPlaces_.push_back({videoTitle, videoTitle->localPosition});
     caption(videoTitle, "Simulated video advert", 0.36f, kScreenOrder + 1);
     SceneNode* progress = w.CreateNode("ad_video_progress", video);
     sprite(progress, "ad_video_bar", kScreenOrder + 1);
     progressBar_ = progress;
     SceneNode* countdown = w.CreateNode("ad_video_countdown", video);
     countdown->localPosition = {0, -2.75f, 0};
+    designPlaces_.push_back({countdown, countdown->localPosition});
     caption(countdown, "", 0.32f, kScreenOrder + 1);
     countdownText_ = countdown;
     SceneNode* skip = w.CreateNode("ad_skip", video);
@@ -226,26 +245,41 @@ void SimulatedAdNetwork::BuildNodes() {
 }
 
 void SimulatedAdNetwork::Layout() {
-    // Follow the screen's shape: the banner spans the width at the bottom, full-screen adverts
-    // cover the whole view, their buttons sit in the top-right corner.
+    // Follow the screen's shape: the banner spans the width just above the bottom of the safe
+    // area, full-screen adverts cover the whole view, their captions and buttons keep inside the
+    // safe area by the view's one sizing rule, the buttons in its top-right corner.
     const Camera& cam = world().camera();
     float hw = cam.halfWidth(), hh = cam.halfHeight;
+    const SafeRect safe = SafeWorldRect(cam);
+    const float k = FitScale(cam);
     if (SceneNode* b = banner_.get(); b && b->sprite && b->sprite->sprite) {
         const SpriteAsset& s = *b->sprite->sprite;
         float scale = 2 * hw / s.width();
         b->localScale = {scale, scale, 1};
-        b->localPosition = {0, -hh + s.height() * scale / 2, 0};
+        b->localPosition = {0, safe.bottom + s.height() * scale / 2, 0};
     }
     for (const NodeRef& ref : {interstitialBg_, videoBg_}) {
         SceneNode* n = ref.get();
         if (!n || !n->sprite || !n->sprite->sprite) continue;
+        // The picture (its card or player, its progress track) shrinks by the same rule as the
+        // captions and stands in the middle of the safe area; its mirrors fill the rest of the view.
         const SpriteAsset& s = *n->sprite->sprite;
-        float scale = std::max(2 * hw / s.width(), 2 * hh / s.height());
+        const float cover = std::max(2 * hw / s.width(), 2 * hh / s.height());
+        const float designCover = std::max(2 * hh * kWidestViewAspect / s.width(), 2 * hh / s.height());
+        const float scale = std::min(cover, designCover * k);
+        const Vec3 centre{(safe.left + safe.right) / 2, (safe.bottom + safe.top) / 2, 0};
         n->localScale = {scale, scale, 1};
-        // Children keep their own size whatever the cover scale.
-        for (SceneNode* c : n->children()) c->localScale = {1 / scale, 1 / scale, 1};
-        for (SceneNode* c : n->children())
-            if (c == closeBt_.get() || c == skipBt_.get()) c->localPosition = {(hw - 0.5f) / scale, (hh - 0.5f) / scale, 0};
+        n->localPosition = centre;
+        // Captions and buttons keep their own size whatever the picture's scale, fitted to the safe area.
+        auto place = [&](SceneNode* c, const Vec3& design, Vec2 anchor) {
+            if (!c || c->parent() != n) return;
+            const Vec3 p = FitToSafeArea(cam, design, anchor);
+            c->localScale = {k / scale, k / scale, 1};
+            c->localPosition = {(p.x - centre.x) / scale, (p.y - centre.y) / scale, 0};
+        };
+        for (const auto& [caption, design] : designPlaces_) place(caption.get(), design, {0, 0});
+        for (const NodeRef* corner : {&closeBt_, &skipBt_})
+            place(corner->get(), {hh * kWidestViewAspect - kCornerInset, hh - kCornerInset, 0}, {1, 1});
     }
     PlaceProgressBar();
 }

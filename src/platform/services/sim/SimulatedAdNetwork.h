@@ -17,6 +17,7 @@
 // screen the game behind it is suspended (World::SetSuspended), as on a phone.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -112,6 +113,8 @@ private:
     // How much of the showing video has played, 0..1: the progress bar's length.
     float videoProgress_ = 0;
     void PlaceProgressBar();
+    // The captions' places in the reference 9:16 view, fitted to the safe area by Layout.
+    std::vector<std::pair<NodeRef, Vec3>> designPlaces_;
 };
 
 }  // namespace platform
