@@ -102,9 +102,9 @@ async function main() {
   try {
     const page = await safeAreaLayout(browser, url);
     await landscapeHint(page);
+    web.expectNoPageErrors(page);
+    await page.close();   // one tab at a time owns the saves: the next page would wait for this one
     await desktopPillarbox(browser, url);
-    const errors = web.pageErrors(page);
-    if (errors.length) fail('the page reported errors: ' + errors.join(' | '));
   } finally {
     await close();
   }
