@@ -34,6 +34,9 @@ class World;
 
 namespace rb::app {
 
+class ReplayPlayer;
+class ReplayRecorder;
+struct Replay;
 class ScriptPlayer;
 
 class FrameLoop {
@@ -57,6 +60,9 @@ public:
     // The state object of the trace for the current frame (the browser page's tests read it).
     std::string State(const std::string& label);
 
+    // The session's replay so far (empty when this run records none), ending in the current state.
+    std::string Recording();
+
 private:
     explicit FrameLoop(const Options& options);
     bool SetUp(int* status);
@@ -64,6 +70,11 @@ private:
     void Snapshot(const std::string& label);
     // A trace write failed (a full disk): says so once, and the run ends with status 1.
     void TraceFailed();
+    // Replays: reading one and setting the run up as it was recorded, recording this one, saving it.
+    bool SetUpReplay(std::string* error, int* code);
+    void StartRecording(const std::string& prefsText);
+    bool SaveRecording(const std::string& path, std::string* error);
+    void SaveRecordingNow();
 
     // Members in the order they are made; the world goes before the HTTP client and the backend.
     Options opt_;
@@ -87,6 +98,10 @@ private:
     bool ended_ = false;
     bool closed_ = false;
     bool traceFailed_ = false;
+    std::string dataDir_;
+    std::unique_ptr<Replay> replay_;            // --replay: the recorded session
+    std::unique_ptr<ReplayPlayer> replayPlayer_;
+    std::unique_ptr<ReplayRecorder> recorder_;  // windowed runs and --record
 };
 
 }  // namespace rb::app

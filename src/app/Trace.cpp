@@ -105,4 +105,31 @@ std::string StateObject(platform::World& world, const platform::DriverHooks& hoo
     return j.str();
 }
 
+uint64_t StateCheck(platform::World& world, const platform::DriverHooks& hooks, std::string* digest) {
+    platform::JsonWriter j;
+    j.BeginObject();
+    j.Field("frame", world.time().frameCount());
+    j.Field("real", world.time().realTime());
+    j.Field("game", world.time().gameTime());
+    j.Field("scene", world.activeSceneIndex());
+    j.Field("timeScale", world.time().timeScale());
+    WriteSections(world, hooks, j, true);
+    j.EndObject();
+    uint64_t hash = 14695981039346656037ull;
+    auto mix = [&hash](const void* data, size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
+    };
+    mix(j.str().data(), j.str().size());
+    for (auto& n : world.nodes()) {
+        if (n->destroyed()) continue;
+        const float pos[3] = {n->localPosition.x, n->localPosition.y, n->localPosition.z};
+        const bool active = n->activeSelf();
+        mix(pos, sizeof pos);
+        mix(&active, sizeof active);
+    }
+    if (digest) *digest = j.str();
+    return hash;
+}
+
 }  // namespace rb::app
