@@ -38,49 +38,35 @@ bool ReadNav(const std::string& v, NavKey* out) {
     return false;
 }
 
-// One input field: its name in the file, whether two states differ in it, its text, and how to
-// read that text back.
-struct Field {
-    const char* name;
-    bool (*differs)(const InputState& a, const InputState& b);
-    std::string (*write)(const InputState& s);
-    bool (*read)(const std::string& v, InputState* s);
-};
+// Every field of InputState: its kind, its name in the file and the member. Add a new kind of
+// input here (and to docs/DRIVER.md's replay format); equality, writing and reading follow.
+#define RB_INPUT_FIELDS(X)               \
+    X(Bool, "down", pointerDown)         \
+    X(Bool, "up", pointerUp)             \
+    X(Bool, "held", pointerHeld)         \
+    X(Float, "x", pointer.x)             \
+    X(Float, "y", pointer.y)             \
+    X(Float, "tilt", accelX)             \
+    X(Bool, "back", backDown)            \
+    X(Bool, "left", leftHeld)            \
+    X(Bool, "right", rightHeld)          \
+    X(Nav, "nav", nav)                   \
+    X(Bool, "confirm", confirmDown)      \
+    X(Bool, "confirmUp", confirmUp)
 
-#define RB_BOOL_FIELD(NAME, MEMBER)                                                    \
-    Field {                                                                            \
-        NAME, [](const InputState& a, const InputState& b) { return a.MEMBER != b.MEMBER; }, \
-            [](const InputState& s) { return std::string(s.MEMBER ? "1" : "0"); },      \
-            [](const std::string& v, InputState* s) { return ReadBool(v, &s->MEMBER); } \
-    }
-#define RB_FLOAT_FIELD(NAME, MEMBER)                                                   \
-    Field {                                                                            \
-        NAME, [](const InputState& a, const InputState& b) { return a.MEMBER != b.MEMBER; }, \
-            [](const InputState& s) { return ExactText(s.MEMBER); },                    \
-            [](const std::string& v, InputState* s) { return ReadFloat(v, &s->MEMBER); } \
-    }
+std::string WriteBool(bool v) { return v ? "1" : "0"; }
+std::string WriteFloat(float v) { return ExactText(v); }
+std::string WriteNav(NavKey v) { return kNavNames[static_cast<int>(v)]; }
 
-// Every field of InputState. Add a new kind of input here (and to docs/DRIVER.md's replay format).
-const Field kFields[] = {
-    RB_BOOL_FIELD("down", pointerDown),
-    RB_BOOL_FIELD("up", pointerUp),
-    RB_BOOL_FIELD("held", pointerHeld),
-    RB_FLOAT_FIELD("x", pointer.x),
-    RB_FLOAT_FIELD("y", pointer.y),
-    RB_FLOAT_FIELD("tilt", accelX),
-    RB_BOOL_FIELD("back", backDown),
-    RB_BOOL_FIELD("left", leftHeld),
-    RB_BOOL_FIELD("right", rightHeld),
-    Field{"nav", [](const InputState& a, const InputState& b) { return a.nav != b.nav; },
-          [](const InputState& s) { return std::string(kNavNames[static_cast<int>(s.nav)]); },
-          [](const std::string& v, InputState* s) { return ReadNav(v, &s->nav); }},
-    RB_BOOL_FIELD("confirm", confirmDown),
-    RB_BOOL_FIELD("confirmUp", confirmUp),
-};
+}  // namespace
 
-#undef RB_BOOL_FIELD
-#undef RB_FLOAT_FIELD
+bool SameInput(const InputState& a, const InputState& b) {
+#define RB_SAME(KIND, NAME, MEMBER) &&a.MEMBER == b.MEMBER
+    return true RB_INPUT_FIELDS(RB_SAME);
+#undef RB_SAME
+}
 
+namespace {
 }  // namespace
 
 std::string ExactText(double value) {
@@ -103,24 +89,25 @@ std::string ExactText(float value) {
 
 bool WriteInputChanges(const InputState& before, const InputState& now, std::string* out) {
     bool any = false;
-    for (const Field& f : kFields) {
-        if (!f.differs(before, now)) continue;
-        *out += ' ';
-        *out += f.name;
-        *out += '=';
-        *out += f.write(now);
-        any = true;
+#define RB_WRITE(KIND, NAME, MEMBER)                         \
+    if (before.MEMBER != now.MEMBER) {                       \
+        *out += " " NAME "=" + Write##KIND(now.MEMBER);      \
+        any = true;                                          \
     }
+    RB_INPUT_FIELDS(RB_WRITE)
+#undef RB_WRITE
     return any;
 }
 
 bool ReadInputField(const std::string& name, const std::string& value, InputState* in, std::string* error) {
-    for (const Field& f : kFields) {
-        if (name != f.name) continue;
-        if (f.read(value, in)) return true;
-        *error = "input field '" + name + "' has the value '" + value + "', which is not of its kind";
-        return false;
+#define RB_READ(KIND, NAME, MEMBER)                                                                         \
+    if (name == NAME) {                                                                                     \
+        if (Read##KIND(value, &in->MEMBER)) return true;                                                    \
+        *error = "input field '" + name + "' has the value '" + value + "', which is not of its kind";    \
+        return false;                                                                                       \
     }
+    RB_INPUT_FIELDS(RB_READ)
+#undef RB_READ
     *error = "unknown input field '" + name + "'";
     return false;
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <ctime>
 #include <sstream>
@@ -294,7 +295,7 @@ bool FrameLoop::SetUp(int* status) {
         script_, world, hooks_, [this](const std::string& label) { Snapshot(label); }, shot);
     if (recorder_)
         player_->SetCommandListener(
-            [this](const std::string& name, const std::vector<std::string>& args) { recorder_->Command(name, args); });
+            [this](const std::string& name, const std::vector<std::string>& args) { RecordCommand(name, args); });
     if (replay_) {
         duration_.reset();  // the replay's frames set its length
         replayPlayer_ = std::make_unique<ReplayPlayer>(*replay_, world, hooks_);
@@ -347,6 +348,11 @@ void FrameLoop::StartRecording(const std::string& prefsText) {
     world_->SetPauseListener([this](bool paused) { recorder_->Pause(paused); });
     const std::string crashPath = opt_.recordFile.empty() ? ReplayNameNow(dataDir_, "crash") : opt_.recordFile;
     WatchForCrash(recorder_.get(), crashPath, opt_.recordFile.empty() ? dataDir_ + "/replays" : std::string());
+}
+
+void FrameLoop::RecordCommand(const std::string& name, const std::vector<std::string>& args) {
+    const platform::DriverHooks::CommandSlot* slot = hooks_.FindCommand(name);
+    if (recorder_ && slot && slot->recorded) recorder_->Command(name, args);
 }
 
 std::string FrameLoop::Recording() {
@@ -404,6 +410,8 @@ bool FrameLoop::Step() {
     if (!backend_->BeginFrame(world)) return false;
     double dt = backend_->FrameDelta();
     if (opt_.fixedStep) dt = platform::Time::kFixedStep;
+    // A real clock's step in whole microseconds: far finer than its jitter, and short in a replay.
+    else if (!opt_.headless) dt = std::round(dt * 1e6) / 1e6;
     if (dt > platform::Time::kMaxRealDelta) dt = platform::Time::kMaxRealDelta;
     if (replayPlayer_) {
         if (!replayPlayer_->BeforeFrame(&dt)) return false;

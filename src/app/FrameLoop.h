@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/Options.h"
 #include "app/Script.h"
@@ -62,6 +63,8 @@ public:
 
     // The session's replay so far (empty when this run records none), ending in the current state.
     std::string Recording();
+    // Records a game command run by whoever drives the loop, before the coming frame (the soak's player).
+    void RecordCommand(const std::string& name, const std::vector<std::string>& args);
 
 private:
     explicit FrameLoop(const Options& options);

@@ -48,12 +48,14 @@ bool Unquote(const std::string& word, std::string* out) {
     return true;
 }
 
-bool ReadLong(const std::string& w, long lo, long hi, long* out) {
+// A whole number from lo to hi (wide enough for a seed on every build, wasm32 included).
+template <class T>
+bool ReadLong(const std::string& w, long long lo, long long hi, T* out) {
     char* end = nullptr;
     errno = 0;
     const long long v = std::strtoll(w.c_str(), &end, 10);
     if (w.empty() || *end != '\0' || errno != 0 || v < lo || v > hi) return false;
-    *out = static_cast<long>(v);
+    *out = static_cast<T>(v);
     return true;
 }
 
@@ -176,8 +178,8 @@ bool ParseReplay(const std::string& text, const std::string& file, Replay* out, 
             if (key == "build") {
                 if (w.size() != 2 || !Unquote(w[1], &out->build)) return fail("'build' takes the quoted build version");
             } else if (key == "seed") {
-                long seed = 0;
-                if (w.size() != 2 || !ReadLong(w[1], 0, 0xffffffffL, &seed))
+                long long seed = 0;
+                if (w.size() != 2 || !ReadLong(w[1], 0, 0xffffffffLL, &seed))
                     return fail("'seed' takes a whole number from 0 to 4294967295");
                 out->seed = static_cast<uint32_t>(seed);
             } else if (key == "view") {
@@ -225,7 +227,7 @@ bool ParseReplay(const std::string& text, const std::string& file, Replay* out, 
         } else if (key == "n") {
             item.kind = ReplayItem::Kind::Frames;
             double dt = 0;
-            if (w.size() < 2 || w.size() > 3 || !ReadLong(w[1], 1, 1L << 40, &item.count))
+            if (w.size() < 2 || w.size() > 3 || !ReadLong(w[1], 1, 2000000000L, &item.count))
                 return fail("'n' takes a number of frames, 1 or more, and optionally their time step");
             if (w.size() == 3) {
                 if (!ReadDouble(w[2], &dt) || dt < 0 || dt > 1) return fail("'" + w[2] + "' is not a time step in seconds");
@@ -234,7 +236,7 @@ bool ParseReplay(const std::string& text, const std::string& file, Replay* out, 
             frames += item.count;
         } else if (key == "k") {
             item.kind = ReplayItem::Kind::Check;
-            if (w.size() < 3 || !ReadLong(w[1], 1, 1L << 40, &item.frame) || w[2].size() != 16)
+            if (w.size() < 3 || !ReadLong(w[1], 1, 2000000000L, &item.frame) || w[2].size() != 16)
                 return fail("'k' takes the frame and the state's hash (16 hex digits)");
             if (item.frame != frames) return fail("a check of frame " + w[1] + " after frame " + std::to_string(frames));
             if (item.frame <= lastCheck) return fail("two checks of frame " + w[1]);
@@ -250,8 +252,8 @@ bool ParseReplay(const std::string& text, const std::string& file, Replay* out, 
             a.line = lineNo;
             long id = 0, status = 0;
             std::string body;
-            if (w.size() != 7 || !ReadLong(w[1], 1, 1L << 30, &id) ||
-                !(w[2] == "start" || ReadLong(w[2], 0, 1L << 40, &a.frame)) || !Unquote(w[3], &a.url) ||
+            if (w.size() != 7 || !ReadLong(w[1], 1, 2000000000L, &id) ||
+                !(w[2] == "start" || ReadLong(w[2], 0, 2000000000L, &a.frame)) || !Unquote(w[3], &a.url) ||
                 !ReadLong(w[4], 0, 999, &status) || !Unquote(w[5], &a.error) ||
                 !(w[6] == "-" || FromBase64(w[6], &a.body)))
                 return fail("'h' takes: request, frame (or start), quoted URL, status, quoted error, base64 body (or -)");

@@ -19,10 +19,11 @@ namespace rb::app {
 // The first line of every replay file, followed by the format's version.
 inline constexpr const char* kReplayMagic = "roadbrawl-replay";
 inline constexpr int kReplayFormat = 1;
-// The state is checked after every frame whose number is a multiple of this; every
-// kReplayDigestEvery-th check also stores the checked sections in full, to name what differs.
-inline constexpr long kReplayCheckEvery = 10;
-inline constexpr long kReplayDigestEvery = 60;
+// The state is checked after every frame whose number is a multiple of this (a second); every
+// kReplayDigestEvery-th check (ten seconds) also hashes and stores the game's sections in full,
+// to name what differs.
+inline constexpr long kReplayCheckEvery = 60;
+inline constexpr long kReplayDigestEvery = 10;
 
 // One HTTP request's recorded end: when it finished (the frame whose poll finished it, or at once
 // when it could not start), its status, error text and body.

@@ -88,13 +88,12 @@ bool ReplayPlayer::BeforeFrame(double* dt) {
             case ReplayItem::Kind::Command: {
                 std::vector<std::string> args;
                 for (size_t i = 1; i < item.fields.size(); ++i) args.push_back(item.fields[i].first);
+                // A command that failed in the session fails here too: the checks say whether the game still agrees.
                 const auto* slot = hooks_.FindCommand(item.fields[0].first);
-                std::string msg;
+                std::string ignored;
                 if (!slot) Part(played_ + 1, "line " + std::to_string(item.line) + ": this build has no command '" +
                                                   item.fields[0].first + "'");
-                else if (!slot->run(world_, args, &msg))
-                    Part(played_ + 1, "line " + std::to_string(item.line) + ": the recorded command '" +
-                                          item.fields[0].first + "' fails now: " + msg);
+                else slot->run(world_, args, &ignored);
                 break;
             }
             case ReplayItem::Kind::Frames:

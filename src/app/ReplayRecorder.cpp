@@ -70,9 +70,12 @@ void ReplayRecorder::BeforeFrame(const platform::InputState& input, int viewWidt
         lastWidth_ = viewWidth;
         lastHeight_ = viewHeight;
     }
-    std::string changes;
-    if (WriteInputChanges(lastInput_, input, &changes)) pending_ += "i" + changes + "\n";
-    lastInput_ = input;
+    if (!SameInput(lastInput_, input)) {
+        std::string changes;
+        WriteInputChanges(lastInput_, input, &changes);
+        pending_ += "i" + changes + "\n";
+        lastInput_ = input;
+    }
     if (!pending_.empty() || dt != runDt_ || runCount_ == 0) {
         FlushRun();
         Append(pending_);

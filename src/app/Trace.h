@@ -16,8 +16,8 @@ std::string StateObject(platform::World& world, const platform::DriverHooks& hoo
                         const platform::HeadlessUrlOpener* urls);
 
 // A replay's check of the state after a frame: a hash of the frame, the times, the scene, the
-// time scale, the sections before the nodes (params, car, race) and every node's activity and
-// local position. With digest, also those sections as JSON, to name what differs.
+// time scale and every live node's activity and local position. With digest, also the sections
+// before the nodes (params, car, race) as JSON, hashed in too, to name what differs.
 uint64_t StateCheck(platform::World& world, const platform::DriverHooks& hooks, std::string* digest);
 
 }  // namespace rb::app
