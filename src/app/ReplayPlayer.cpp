@@ -139,7 +139,6 @@ int ReplayPlayer::Finish(const std::string& finalState, std::string* message) {
     const std::string file = replay_.file;
     std::string endDiff;
     if (replay_.endState) {
-        // What the recording's platform alone fills in (the headless URL list) is not compared.
         std::string d = JsonDifferences(finalState, *replay_.endState, 12);
         if (!d.empty()) {
             endDiff = d;
