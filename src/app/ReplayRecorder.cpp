@@ -20,7 +20,8 @@ std::string OptionalText(const char* key, const std::optional<std::string>& text
 
 }  // namespace
 
-ReplayRecorder::ReplayRecorder(const ReplayStart& start) : lastWidth_(start.viewWidth), lastHeight_(start.viewHeight) {
+ReplayRecorder::ReplayRecorder(const ReplayStart& start, long maxFrames)
+    : lastWidth_(start.viewWidth), lastHeight_(start.viewHeight), maxFrames_(maxFrames) {
     text_ = std::string(kReplayMagic) + " " + std::to_string(kReplayFormat) + "\n";
     text_ += "build " + QuoteText(start.build) + "\n";
     text_ += "seed " + std::to_string(start.seed) + "\n";
@@ -29,10 +30,7 @@ ReplayRecorder::ReplayRecorder(const ReplayStart& start) : lastWidth_(start.view
     text_ += OptionalText("prefs", start.prefs);
 }
 
-void ReplayRecorder::Append(const std::string& line) {
-    text_ += line;
-    if (text_.size() > kMaxBytes) full_ = true;
-}
+void ReplayRecorder::Append(const std::string& line) { text_ += line; }
 
 void ReplayRecorder::Pause(bool paused) {
     if (!full_) pending_ += paused ? "p 1\n" : "p 0\n";
@@ -89,7 +87,7 @@ void ReplayRecorder::BeforeFrame(const platform::InputState& input, int viewWidt
 void ReplayRecorder::AfterFrame(platform::World& world, const platform::DriverHooks& hooks) {
     if (full_) return;
     const long frame = world.time().frameCount();
-    const bool bounded = frames_ >= kMaxFrames || text_.size() + pending_.size() > kMaxBytes;
+    const bool bounded = frames_ >= maxFrames_ || text_.size() + pending_.size() > kMaxBytes;
     if (frame % kReplayCheckEvery != 0 && !bounded) return;
     FlushRun();
     std::string digest;

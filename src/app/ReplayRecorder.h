@@ -34,7 +34,8 @@ public:
     static constexpr long kMaxFrames = 2L * 3600 * 60;
     static constexpr size_t kMaxBytes = 64u << 20;
 
-    explicit ReplayRecorder(const ReplayStart& start);
+    // maxFrames: where the recording stops growing (tests give a small one).
+    explicit ReplayRecorder(const ReplayStart& start, long maxFrames = kMaxFrames);
 
     // The coming frame: its time step, its input and the view it is laid out in.
     void BeforeFrame(const platform::InputState& input, int viewWidth, int viewHeight, double dt);
@@ -68,6 +69,7 @@ private:
     double runDt_ = 0, lastDt_ = -1;
     long runCount_ = 0;
     long frames_ = 0;
+    long maxFrames_;
     bool full_ = false;
 };
 

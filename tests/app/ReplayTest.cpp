@@ -116,6 +116,53 @@ TEST(ReplayFile, ApplicationPausesComeBackBeforeTheFramesTheyCameBefore) {
     EXPECT_EQ(player.framesPlayed(), 30);
 }
 
+// A node that follows the tilt, so the checks have something the input moves.
+struct TiltFollower : platform::Behaviour {
+    void Update() override { node().localPosition.x += world().input().accelX; }
+};
+
+TEST(ReplayFile, ARecordingAtItsBoundEndsThereWithACheckAndReplaysToIt) {
+    std::string text;
+    {
+        test::TestWorld t;
+        t.world.AddBehaviour<TiltFollower>(t.world.CreateNode("follower"));
+        rb::app::ReplayRecorder rec({"1.0.0", 1, 1080, 1920, {}, {}}, 130);
+        for (int f = 0; f < 400; ++f) {
+            t.world.input().accelX = f < 100 ? 0.4f : -0.4f;
+            rec.BeforeFrame(t.world.input(), 1080, 1920, 1.0 / 60);
+            t.Frame();
+            rec.AfterFrame(t.world, platform::DriverHooks::Instance());
+        }
+        EXPECT_TRUE(rec.full());
+        text = rec.Text(std::string("{}"));
+    }
+    rb::app::Replay replay;
+    std::string error;
+    ASSERT_TRUE(rb::app::ParseReplay(text, "r", &replay, &error)) << error;
+    EXPECT_TRUE(replay.full);
+    EXPECT_EQ(replay.frames, 130);
+    EXPECT_FALSE(replay.endState);
+    ASSERT_FALSE(replay.items.empty());
+    const rb::app::ReplayItem& last = replay.items.back();
+    ASSERT_EQ(last.kind, rb::app::ReplayItem::Kind::Check);
+    EXPECT_EQ(last.frame, 130);
+    EXPECT_TRUE(last.digest) << "the last check stores the sections";
+
+    test::TestWorld t;
+    platform::SceneNode* follower = t.world.CreateNode("follower");
+    t.world.AddBehaviour<TiltFollower>(follower);
+    rb::app::ReplayPlayer player(replay, t.world, platform::DriverHooks::Instance());
+    double dt = 0;
+    while (player.BeforeFrame(&dt)) {
+        t.world.Step(dt);
+        player.AfterFrame();
+    }
+    std::string message;
+    EXPECT_EQ(player.Finish("{}", &message), 0) << message;
+    EXPECT_EQ(player.framesPlayed(), 130);
+    EXPECT_NEAR(follower->localPosition.x, 100 * 0.4 - 30 * 0.4, 1e-3) << "the recorded tilt moved it";
+}
+
 // A short race: start, steer with touches and tilt, a crash or two, the pause layer.
 const std::string kRaceScript =
     "0.5 tap startBt\n"
