@@ -101,8 +101,10 @@ std::optional<std::string> FileText(const std::string& path) {
 const ReplayRecorder* g_crashRecorder = nullptr;
 char g_crashPath[4096];
 char g_crashFolder[4096];
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL};
+struct sigaction g_beforeCrash[std::size(kCrashSignals)];
 
-void WriteReplayOnCrash(int sig) {
+void WriteReplayOnCrash(int sig, siginfo_t* info, void*) {
     if (g_crashRecorder) {
         if (g_crashFolder[0]) ::mkdir(g_crashFolder, 0755);
         const int fd = ::open(g_crashPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -116,8 +118,11 @@ void WriteReplayOnCrash(int sig) {
         }
         g_crashRecorder = nullptr;
     }
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
+    // Whatever handled the signal before (the default, or a sanitizer's report) handles it now: a
+    // fault comes again when this returns; a signal that was sent (abort, kill) is raised again.
+    for (size_t i = 0; i < std::size(kCrashSignals); ++i)
+        if (kCrashSignals[i] == sig) sigaction(sig, &g_beforeCrash[i], nullptr);
+    if (sig == SIGABRT || !info || info->si_code <= 0) std::raise(sig);
 }
 
 void WatchForCrash(const ReplayRecorder* recorder, const std::string& path, const std::string& folder) {
@@ -125,7 +130,14 @@ void WatchForCrash(const ReplayRecorder* recorder, const std::string& path, cons
     std::strcpy(g_crashPath, path.c_str());
     std::strcpy(g_crashFolder, folder.c_str());
     g_crashRecorder = recorder;
-    for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL}) std::signal(sig, WriteReplayOnCrash);
+    static bool installed = false;   // once a process: what was there before stays the one to hand on to
+    if (installed) return;
+    installed = true;
+    struct sigaction act {};
+    act.sa_sigaction = WriteReplayOnCrash;
+    act.sa_flags = SA_SIGINFO;
+    sigemptyset(&act.sa_mask);
+    for (size_t i = 0; i < std::size(kCrashSignals); ++i) sigaction(kCrashSignals[i], &act, &g_beforeCrash[i]);
 }
 
 // A fresh name in the data folder's replays/ for a session saved now.
