@@ -3,8 +3,8 @@
 // outcomes, app-data fetches from a loopback server, house-ads) and checks after every frame that
 // fuel and coins never go negative, that the score is never above the best at a game over and
 // that every node stays at a finite place; at the end, that the saved progress reads back as the
-// final values, also across restarts. The same seed plays the same runs. Built under the
-// sanitizers (tools/soak.sh).
+// final values, also across restarts. The same seed plays the same runs, and each run keeps its
+// replay (run-N.replay) for `roadbrawl --replay`. Built under the sanitizers (tools/soak.sh).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -352,8 +352,13 @@ int main(int argc, char** argv) {
                      seed, run - 1, dir.c_str(), seed, seconds, dir.c_str(), run - 1);
         return 1;
     }
+    std::printf("soak seed %lu: ok, %g s of game time in %d runs\n", seed, seconds, run);
+    if (std::getenv("RB_SOAK_KEEP")) {
+        // Each run's replay (run-N.replay) stays, for a check that they play back.
+        std::printf("soak: runs kept in %s\n", dir.c_str());
+        return 0;
+    }
     std::error_code ignored;
     fs::remove_all(dir, ignored);
-    std::printf("soak seed %lu: ok, %g s of game time in %d runs\n", seed, seconds, run);
     return 0;
 }
