@@ -54,6 +54,10 @@ bool ReadNav(const std::string& v, NavKey* out) {
     X(Bool, "confirm", confirmDown)      \
     X(Bool, "confirmUp", confirmUp)
 
+// A field added to InputState changes its size: this stops the build until the row above is added.
+static_assert(sizeof(InputState) == 28, "InputState changed: give each new field its row in RB_INPUT_FIELDS "
+                                        "(src/app/FrameInput.cpp) and docs/DRIVER.md, then update this size");
+
 std::string WriteBool(bool v) { return v ? "1" : "0"; }
 std::string WriteFloat(float v) { return ExactText(v); }
 std::string WriteNav(NavKey v) { return kNavNames[static_cast<int>(v)]; }
