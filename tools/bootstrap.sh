@@ -12,7 +12,7 @@ shift || true
 
 packages=(
   build-essential cmake pkg-config git python3
-  libsdl2-dev libx11-dev libgles-dev libegl-dev libgl1-mesa-dri libopenal-dev xvfb
+  libsdl2-dev libx11-dev libgles-dev libegl-dev libgl1-mesa-dri libopenal-dev xvfb xdotool
   libcurl4-openssl-dev ca-certificates nlohmann-json3-dev libstb-dev libpng-dev libjpeg-dev
   librsvg2-bin fonts-dejavu-core optipng zopfli pngquant vorbis-tools fonttools
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,14 +1,25 @@
 #include "app/FrameLoop.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <ctime>
+#include <sstream>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
 
 #include "app/AssetLocation.h"
+#include "app/BuildVersion.h"
 #include "app/GameModules.h"
+#include "app/ReplayFile.h"
+#include "app/ReplayHttp.h"
+#include "app/ReplayPlayer.h"
+#include "app/ReplayRecorder.h"
 #include "app/ScriptPlayer.h"
 #include "app/Trace.h"
 #include "platform/backend/headless/HeadlessBackend.h"
@@ -77,6 +88,68 @@ const platform::DesktopModule* Desktop(std::string* error) {
 // Prints the driver's message for a failure.
 void Complain(const std::string& message) { std::fprintf(stderr, "roadbrawl: %s\n", message.c_str()); }
 
+// The whole text of a file; empty when it cannot be read.
+std::optional<std::string> FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// A session that crashes still leaves its replay: the recorder and where it goes, for the handler.
+const ReplayRecorder* g_crashRecorder = nullptr;
+char g_crashPath[4096];
+char g_crashFolder[4096];
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL};
+struct sigaction g_beforeCrash[std::size(kCrashSignals)];
+
+void WriteReplayOnCrash(int sig, siginfo_t* info, void*) {
+    if (g_crashRecorder) {
+        if (g_crashFolder[0]) ::mkdir(g_crashFolder, 0755);
+        const int fd = ::open(g_crashPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            g_crashRecorder->WriteCut(fd);
+            ::close(fd);
+            const char note[] = "roadbrawl: crashed; the session's replay is in ";
+            [[maybe_unused]] ssize_t n = ::write(2, note, sizeof note - 1);
+            n = ::write(2, g_crashPath, std::strlen(g_crashPath));
+            n = ::write(2, "\n", 1);
+        }
+        g_crashRecorder = nullptr;
+    }
+    // Whatever handled the signal before (the default, or a sanitizer's report) handles it now: a
+    // fault comes again when this returns; a signal that was sent (abort, kill) is raised again.
+    for (size_t i = 0; i < std::size(kCrashSignals); ++i)
+        if (kCrashSignals[i] == sig) sigaction(sig, &g_beforeCrash[i], nullptr);
+    if (sig == SIGABRT || !info || info->si_code <= 0) std::raise(sig);
+}
+
+void WatchForCrash(const ReplayRecorder* recorder, const std::string& path, const std::string& folder) {
+    if (path.size() >= sizeof g_crashPath || folder.size() >= sizeof g_crashFolder) return;
+    std::strcpy(g_crashPath, path.c_str());
+    std::strcpy(g_crashFolder, folder.c_str());
+    g_crashRecorder = recorder;
+    static bool installed = false;   // once a process: what was there before stays the one to hand on to
+    if (installed) return;
+    installed = true;
+    struct sigaction act {};
+    act.sa_sigaction = WriteReplayOnCrash;
+    act.sa_flags = SA_SIGINFO;
+    sigemptyset(&act.sa_mask);
+    for (size_t i = 0; i < std::size(kCrashSignals); ++i) sigaction(kCrashSignals[i], &act, &g_beforeCrash[i]);
+}
+
+// A fresh name in the data folder's replays/ for a session saved now.
+std::string ReplayNameNow(const std::string& dataDir, const char* kind) {
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm tm {};
+    localtime_r(&now, &tm);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    return dataDir + "/replays/" + kind + "-" + stamp + ".replay";
+}
+
 }  // namespace
 
 FrameLoop::FrameLoop(const Options& options)
@@ -97,6 +170,10 @@ bool FrameLoop::SetUp(int* status) {
         *status = code;
         return false;
     };
+    if (!opt_.replayFile.empty()) {
+        int code = 0;
+        if (!SetUpReplay(&error, &code)) return fail(code, error);
+    }
     if (assets_.root().empty())
         return fail(1, "cannot find the game's assets (looked in " + assetsLooked_ + "); reinstall, or pass --assets DIR");
     {
@@ -119,6 +196,14 @@ bool FrameLoop::SetUp(int* status) {
     }
     if (!MakeDirs(dataDir)) return fail(1, "cannot create the data folder " + dataDir + "; pass --data-dir DIR");
     platform::Log::Info("saves: " + dataDir);
+    dataDir_ = dataDir;
+    if (replay_ && replay_->prefs) {
+        std::ofstream prefsFile(dataDir + "/prefs.txt", std::ios::binary | std::ios::trunc);
+        prefsFile << *replay_->prefs;
+        if (!prefsFile.flush()) return fail(1, "cannot write the replay's saved progress into " + dataDir);
+    }
+    // The saved progress as the session starts, for its recording.
+    const std::optional<std::string> prefsAtStart = FileText(dataDir + "/prefs.txt");
 #ifdef RB_HAVE_WEB
     if (!opt_.headless) prefs_ = platform::CreateWebPrefsStore(dataDir + "/prefs.txt");
 #endif
@@ -150,6 +235,12 @@ bool FrameLoop::SetUp(int* status) {
     platform::Services::http = http_.get();
     images_ = MakeLazyImageDecoder();
 #endif
+    // A replay answers every request from its file, in the frames they were answered in.
+    auto frameNumber = [this] { return world_ ? world_->time().frameCount() : 0L; };
+    if (replay_) {
+        http_ = std::make_unique<ReplayHttpClient>(*replay_, frameNumber);
+        platform::Services::http = http_.get();
+    }
     platform::Services::images = images_.get();
 
     world_ = std::make_unique<platform::World>(assets_, registry_);
@@ -196,6 +287,16 @@ bool FrameLoop::SetUp(int* status) {
     }
 
     if (!opt_.scriptFile.empty() && !LoadScript(opt_.scriptFile, hooks_, canShoot, &script_, &error)) return fail(2, error);
+    if (replay_) {
+        world.camera().screenWidth = replay_->viewWidth;
+        world.camera().screenHeight = replay_->viewHeight;
+    }
+    // Windowed sessions always keep their recording (F9 saves it); headless ones with --record.
+    if (!replay_ && (!opt_.headless || !opt_.recordFile.empty())) {
+        StartRecording(prefsAtStart.value_or(std::string()));
+        http_ = std::make_unique<RecordingHttpClient>(std::move(http_), *recorder_, frameNumber);
+        platform::Services::http = http_.get();
+    }
 
     if (!opt_.traceFile.empty()) {
         trace_.open(opt_.traceFile, std::ios::out | std::ios::trunc);
@@ -211,10 +312,98 @@ bool FrameLoop::SetUp(int* status) {
     auto shot = [this](const std::string& file, std::string* msg) { return backend_->Screenshot(*world_, file, msg); };
     player_ = std::make_unique<ScriptPlayer>(
         script_, world, hooks_, [this](const std::string& label) { Snapshot(label); }, shot);
+    if (recorder_)
+        player_->SetCommandListener(
+            [this](const std::string& name, const std::vector<std::string>& args) { RecordCommand(name, args); });
+    if (replay_) {
+        duration_.reset();  // the replay's frames set its length
+        replayPlayer_ = std::make_unique<ReplayPlayer>(*replay_, world, hooks_);
+    }
     return true;
 }
 
+bool FrameLoop::SetUpReplay(std::string* error, int* code) {
+    *code = 2;
+    replay_ = std::make_unique<Replay>();
+    if (!ReadReplayFile(opt_.replayFile, replay_.get(), error)) return false;
+    if (replay_->build != kBuildVersion) {
+        *error = opt_.replayFile + ": this replay was made by Road Brawl " + replay_->build + "; this is " + kBuildVersion +
+                 ", which cannot play it back. Replay it with a build of " + replay_->build;
+        return false;
+    }
+    // Played in a fresh data folder with the recorded progress, the recorded settings and seed.
+    *code = 1;
+    scratchData_ = platform::ScratchFolder::Create("roadbrawl-replay", error);
+    if (!scratchData_) return false;
+    opt_.dataDir = scratchData_->path();
+    if (replay_->config) {
+        opt_.configFile = scratchData_->path() + "/config.json";
+        std::ofstream configFile(opt_.configFile, std::ios::binary | std::ios::trunc);
+        configFile << *replay_->config;
+        if (!configFile.flush()) {
+            *error = "cannot write the replay's settings into " + scratchData_->path();
+            return false;
+        }
+    }
+    opt_.seed = replay_->seed;
+    if (!opt_.headless) {
+        opt_.width = replay_->viewWidth;
+        opt_.height = replay_->viewHeight;
+    }
+    platform::Log::Info("replay: " + opt_.replayFile + ", " + std::to_string(replay_->frames) + " frames recorded by " +
+                        replay_->build);
+    return true;
+}
+
+void FrameLoop::StartRecording(const std::string& prefsText) {
+    ReplayStart start;
+    start.build = kBuildVersion;
+    start.seed = opt_.seed;
+    start.viewWidth = world_->camera().screenWidth;
+    start.viewHeight = world_->camera().screenHeight;
+    if (!opt_.configFile.empty()) start.config = FileText(opt_.configFile);
+    if (!prefsText.empty()) start.prefs = prefsText;
+    recorder_ = std::make_unique<ReplayRecorder>(start);
+    world_->SetPauseListener([this](bool paused) { recorder_->Pause(paused); });
+    const std::string crashPath = opt_.recordFile.empty() ? ReplayNameNow(dataDir_, "crash") : opt_.recordFile;
+    WatchForCrash(recorder_.get(), crashPath, opt_.recordFile.empty() ? dataDir_ + "/replays" : std::string());
+}
+
+void FrameLoop::RecordCommand(const std::string& name, const std::vector<std::string>& args) {
+    const platform::DriverHooks::CommandSlot* slot = hooks_.FindCommand(name);
+    if (recorder_ && slot && slot->recorded) recorder_->Command(name, args);
+}
+
+std::string FrameLoop::Recording() {
+    return recorder_ ? recorder_->Text(StateObject(*world_, hooks_, "exit", nullptr)) : std::string();
+}
+
+bool FrameLoop::SaveRecording(const std::string& path, std::string* error) {
+    errno = 0;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << Recording();
+    out.close();
+    if (out.fail()) {
+        *error = "cannot write the replay " + path + " (" + (errno ? std::strerror(errno) : "write failed") +
+                 "); free some space or give another --record FILE";
+        return false;
+    }
+    return true;
+}
+
+void FrameLoop::SaveRecordingNow() {
+    std::string error;
+    const std::string path = ReplayNameNow(dataDir_, "session");
+    if (!MakeDirs(dataDir_ + "/replays") || !SaveRecording(path, &error)) {
+        platform::Log::Warning("replay: " + (error.empty() ? "cannot create " + dataDir_ + "/replays" : error));
+        return;
+    }
+    platform::Log::Info("replay: saved the session so far (" + std::to_string(recorder_->frames()) + " frames) to " + path +
+                        "; attach it to a bug report");
+}
+
 FrameLoop::~FrameLoop() {
+    if (recorder_ && g_crashRecorder == recorder_.get()) g_crashRecorder = nullptr;
     if (!closed_) {
         platform::Services::prefs = nullptr;
         platform::Services::config = nullptr;
@@ -240,14 +429,21 @@ bool FrameLoop::Step() {
     if (!backend_->BeginFrame(world)) return false;
     double dt = backend_->FrameDelta();
     if (opt_.fixedStep) dt = platform::Time::kFixedStep;
+    // A real clock's step in whole microseconds: far finer than its jitter, and short in a replay.
+    else if (!opt_.headless) dt = std::round(dt * 1e6) / 1e6;
     if (dt > platform::Time::kMaxRealDelta) dt = platform::Time::kMaxRealDelta;
-    if (!player_->BeforeFrame(world.time().realTime() + dt, &error)) {
+    if (replayPlayer_) {
+        if (!replayPlayer_->BeforeFrame(&dt)) return false;
+    } else if (!player_->BeforeFrame(world.time().realTime() + dt, &error)) {
         Complain(error);
         status_ = 2;
         return false;
     }
+    if (recorder_) recorder_->BeforeFrame(world.input(), world.camera().screenWidth, world.camera().screenHeight, dt);
     http_->Poll();
     world.Step(dt);
+    if (recorder_) recorder_->AfterFrame(world, hooks_);
+    if (replayPlayer_) replayPlayer_->AfterFrame();
     backend_->EndFrame(world, dt);
     if (!world.app().fatalError.empty()) {
         Complain(world.app().fatalError);
@@ -260,7 +456,12 @@ bool FrameLoop::Step() {
         return false;
     }
     if (traceFailed_) return false;
+    if (world.app().saveRecordingRequested) {
+        world.app().saveRecordingRequested = false;
+        if (recorder_) SaveRecordingNow();
+    }
     if (player_->quit() || world.app().quitRequested) return false;
+    if (replayPlayer_) return true;
     if (!duration_ && opt_.headless && player_->done()) return false;
     return true;
 }
@@ -289,6 +490,25 @@ int FrameLoop::Close() {
     closed_ = true;
     ended_ = true;
     Snapshot("exit");
+    if (replayPlayer_) {
+        std::string message;
+        const int replayStatus = replayPlayer_->Finish(StateObject(*world_, hooks_, "exit", nullptr), &message);
+        if (const auto* http = dynamic_cast<const ReplayHttpClient*>(http_.get()); http && !http->mismatch().empty())
+            message += " (HTTP: " + http->mismatch() + ")";
+        if (replayStatus == 0) platform::Log::Info(message);
+        else Complain(message);
+        if (status_ == 0) status_ = replayStatus;
+    }
+    if (recorder_ && !opt_.recordFile.empty()) {
+        std::string error;
+        if (SaveRecording(opt_.recordFile, &error)) {
+            platform::Log::Info("replay: the session (" + std::to_string(recorder_->frames()) + " frames) is in " + opt_.recordFile);
+        } else {
+            Complain(error);
+            if (status_ == 0) status_ = 1;
+        }
+    }
+    g_crashRecorder = nullptr;
     if (trace_.is_open() && !traceFailed_) {
         errno = 0;
         trace_.close();  // the last buffered lines are written here

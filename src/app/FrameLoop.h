@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/Options.h"
 #include "app/Script.h"
@@ -35,6 +36,9 @@ class World;
 
 namespace rb::app {
 
+class ReplayPlayer;
+class ReplayRecorder;
+struct Replay;
 class ScriptPlayer;
 
 class FrameLoop {
@@ -58,6 +62,11 @@ public:
     // The state object of the trace for the current frame (the browser page's tests read it).
     std::string State(const std::string& label);
 
+    // The session's replay so far (empty when this run records none), ending in the current state.
+    std::string Recording();
+    // Records a game command run by whoever drives the loop, before the coming frame (the soak's player).
+    void RecordCommand(const std::string& name, const std::vector<std::string>& args);
+
 private:
     explicit FrameLoop(const Options& options);
     bool SetUp(int* status);
@@ -65,6 +74,11 @@ private:
     void Snapshot(const std::string& label);
     // A trace write failed (a full disk): says so once, and the run ends with status 1.
     void TraceFailed();
+    // Replays: reading one and setting the run up as it was recorded, recording this one, saving it.
+    bool SetUpReplay(std::string* error, int* code);
+    void StartRecording(const std::string& prefsText);
+    bool SaveRecording(const std::string& path, std::string* error);
+    void SaveRecordingNow();
 
     // Members in the order they are made; the world goes before the HTTP client and the backend.
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();   // the game's start
@@ -89,6 +103,10 @@ private:
     bool ended_ = false;
     bool closed_ = false;
     bool traceFailed_ = false;
+    std::string dataDir_;
+    std::unique_ptr<Replay> replay_;            // --replay: the recorded session
+    std::unique_ptr<ReplayPlayer> replayPlayer_;
+    std::unique_ptr<ReplayRecorder> recorder_;  // windowed runs and --record
 };
 
 }  // namespace rb::app

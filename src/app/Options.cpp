@@ -40,7 +40,7 @@ uint32_t RunSeed(const Options& options) {
 const char* Usage() {
     return "usage: roadbrawl [--headless] [--fixed-step] [--window WxH] [--duration S] [--seed N] [--data-dir DIR]\n"
            "                 [--config FILE] [--script FILE] [--trace FILE] [--assets DIR]\n"
-           "                 [--safe-area TOP,RIGHT,BOTTOM,LEFT]\n"
+           "                 [--safe-area TOP,RIGHT,BOTTOM,LEFT] [--record FILE] [--replay FILE]\n"
            "  --headless      no window and no audio device; a virtual clock of 1/60 s per frame\n"
            "  --fixed-step    windowed frames of 1/60 s of real time whatever the clock (plays as headless)\n"
            "  --window WxH    screen size in pixels (headless default 1080x1920, window 540x960)\n"
@@ -51,7 +51,10 @@ const char* Usage() {
            "  --script FILE   scripted input, one command a line: TIME COMMAND ARGS\n"
            "  --trace FILE    JSON Lines of the game state at each snapshot and at exit\n"
            "  --assets DIR    the baked assets folder (default: found beside the executable)\n"
-           "  --safe-area T,R,B,L  pixels of the screen's edges that a notch or home indicator covers\n";
+           "  --safe-area T,R,B,L  pixels of the screen's edges that a notch or home indicator covers\n"
+           "  --record FILE   write the session's replay to FILE when the run ends\n"
+           "  --replay FILE   play a recorded session back (headless, or windowed at real speed) and check\n"
+           "                  that it ends in the recorded state (exit 1 naming the frame where it parts)\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
@@ -63,6 +66,7 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
         *value = argv[++i];
         return true;
     };
+    bool seedGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i], v;
         if (a == "--headless") {
@@ -102,6 +106,7 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
                 return false;
             }
             o->seed = static_cast<uint32_t>(s);
+            seedGiven = true;
         } else if (a == "--data-dir") {
             if (!need(i, a, &o->dataDir)) return false;
             if (IsThere(o->dataDir) && !IsFolder(o->dataDir)) {
@@ -130,8 +135,26 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
             o->safeArea = {t, r, b, l};
         } else if (a == "--assets") {
             if (!need(i, a, &o->assetDir)) return false;
+        } else if (a == "--record") {
+            if (!need(i, a, &o->recordFile)) return false;
+            if (IsFolder(o->recordFile)) {
+                *error = "--record " + o->recordFile + " is a folder; give a file name for the replay";
+                return false;
+            }
+        } else if (a == "--replay") {
+            if (!need(i, a, &o->replayFile)) return false;
         } else {
             *error = "unknown option '" + a + "'";
+            return false;
+        }
+    }
+    // A replay brings its own seed, settings, input and length.
+    if (!o->replayFile.empty()) {
+        const char* clash = seedGiven ? "--seed" : !o->configFile.empty() ? "--config" : !o->scriptFile.empty() ? "--script"
+                            : o->duration ? "--duration" : !o->recordFile.empty() ? "--record" : !o->dataDir.empty() ? "--data-dir"
+                            : nullptr;
+        if (clash) {
+            *error = std::string(clash) + " cannot be used with --replay: the replay file holds the session's own";
             return false;
         }
     }

@@ -20,6 +20,8 @@ struct Options {
     std::string scriptFile;
     std::string traceFile;
     std::string assetDir;                 // empty: the folder beside the executable
+    std::string recordFile;               // the session's replay, written when the run ends
+    std::string replayFile;               // a recorded session to play back and check
     bool help = false;
 };
 

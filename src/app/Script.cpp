@@ -35,6 +35,9 @@ bool WordsMatch(const std::vector<std::string>& args, const platform::DriverHook
     return true;
 }
 
+// More would be a typing error (an hour of frames is 216000).
+constexpr long kMaxRepeats = 100000;
+
 }  // namespace
 
 bool ParseNumber(const std::string& s, double* out) {
@@ -72,8 +75,22 @@ bool ParseScript(const std::string& text, const std::string& file, const platfor
         if (c.time < lastTime) return fail("time " + w[0] + " goes back before the line above; keep times in order");
         lastTime = c.time;
         if (w.size() < 2) return fail("a command is missing after the time");
-        c.name = w[1];
-        c.args.assign(w.begin() + 2, w.end());
+        // "TIME repeat N EVERY COMMAND ARGS": the command N times, EVERY seconds apart.
+        long repeats = 1;
+        double every = 0;
+        size_t first = 1;
+        if (w[1] == "repeat") {
+            double n = 0;
+            if (w.size() < 5) return fail("'repeat' takes a count, the seconds between, then the command");
+            if (!ParseNumber(w[2], &n) || n < 1 || n > kMaxRepeats || n != std::floor(n))
+                return fail("'" + w[2] + "' is not a count of repeats from 1 to " + std::to_string(kMaxRepeats));
+            if (!ParseNumber(w[3], &every) || every <= 0) return fail("'" + w[3] + "' is not a number of seconds above 0");
+            if (w[4] == "repeat") return fail("'repeat' repeats one command, not another repeat");
+            repeats = static_cast<long>(n);
+            first = 4;
+        }
+        c.name = w[first];
+        c.args.assign(w.begin() + static_cast<long>(first) + 1, w.end());
         const DriverCommand* own = FindDriverCommand(c.name);
         const platform::DriverHooks::CommandSlot* hook = own ? nullptr : hooks.FindCommand(c.name);
         if (!own && !hook) return fail("unknown command '" + c.name + "'");
@@ -83,8 +100,15 @@ bool ParseScript(const std::string& text, const std::string& file, const platfor
         if (hook && !WordsMatch(c.args, hook->words)) return fail(WordsMessage(c.name, hook->words));
         std::string msg;
         if (own && own->check && !own->check(c, canShoot, &msg)) return fail(msg);
-        out->commands.push_back(std::move(c));
+        for (long k = 0; k < repeats; ++k) {
+            ScriptCommand copy = c;
+            copy.time = c.time + static_cast<double>(k) * every;
+            out->commands.push_back(std::move(copy));
+        }
     }
+    // Repeats run on past later lines: every command in time order, those due together in file order.
+    std::stable_sort(out->commands.begin(), out->commands.end(),
+                     [](const ScriptCommand& a, const ScriptCommand& b) { return a.time < b.time; });
     return true;
 }
 

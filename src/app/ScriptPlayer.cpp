@@ -44,6 +44,7 @@ bool ScriptPlayer::Run(const ScriptCommand& c, std::string* error) {
     if (const DriverCommand* own = FindDriverCommand(c.name)) {
         if (!own->run(run_, c, &msg)) return Fail(c, msg, error);
     } else if (const auto* hook = hooks_.FindCommand(c.name)) {
+        if (listener_) listener_(c.name, c.args);
         if (!hook->run(run_.world, c.args, &msg)) return Fail(c, msg, error);
     }
     return true;

@@ -33,6 +33,10 @@ public:
     bool AfterFrame(std::string* error);
 
     bool done() const { return next_ >= script_.commands.size() && !pendingUp_; }
+
+    // Hears every game command (one added through the hooks) as it runs, for the replay recorder.
+    using CommandListener = std::function<void(const std::string& name, const std::vector<std::string>& args)>;
+    void SetCommandListener(CommandListener listener) { listener_ = std::move(listener); }
     bool quit() const { return run_.quit; }
 
 private:
@@ -46,6 +50,7 @@ private:
     std::vector<const ScriptCommand*> due_;
     bool pendingUp_ = false;
     ScriptCommand pendingUpCmd_;
+    CommandListener listener_;
 };
 
 }  // namespace rb::app

@@ -1,6 +1,7 @@
 #include "app/Trace.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/backend/headless/HeadlessUrlOpener.h"
@@ -103,6 +104,50 @@ std::string StateObject(platform::World& world, const platform::DriverHooks& hoo
     j.EndArray();
     j.EndObject();
     return j.str();
+}
+
+uint64_t StateCheck(platform::World& world, const platform::DriverHooks& hooks, std::string* digest) {
+    // Words mixed in as they come (a multiply and a rotation each): cheap enough for every check.
+    uint64_t hash = 0x9e3779b97f4a7c15ull;
+    auto mix = [&hash](uint64_t word) {
+        hash ^= word;
+        hash *= 0xff51afd7ed558ccdull;
+        hash ^= hash >> 32;
+    };
+    auto bits = [](auto value) {
+        uint64_t out = 0;
+        std::memcpy(&out, &value, sizeof value);
+        return out;
+    };
+    const platform::Time& t = world.time();
+    mix(static_cast<uint64_t>(t.frameCount()));
+    mix(bits(t.realTime()));
+    mix(bits(t.gameTime()));
+    mix(bits(t.timeScale()) << 8 | static_cast<uint64_t>(world.activeSceneIndex() + 1));
+    // The nodes summed, each word by its own odd factor: no chain from node to node, so the
+    // walk costs little more than reading them.
+    uint64_t nodes = 0;
+    for (auto& n : world.nodes()) {
+        if (n->destroyed()) continue;
+        nodes += (bits(n->localPosition.x) * 0x9e3779b97f4a7c15ull) ^ (bits(n->localPosition.y) * 0xc2b2ae3d27d4eb4full) ^
+                 ((bits(n->localPosition.z) << 1 | (n->activeSelf() ? 1 : 0)) * 0x165667b19e3779f9ull);
+        nodes = nodes << 1 | nodes >> 63;
+    }
+    mix(nodes);
+    if (digest) {
+        platform::JsonWriter j;
+        j.BeginObject();
+        j.Field("frame", t.frameCount());
+        j.Field("real", t.realTime());
+        j.Field("game", t.gameTime());
+        j.Field("scene", world.activeSceneIndex());
+        j.Field("timeScale", t.timeScale());
+        WriteSections(world, hooks, j, true);
+        j.EndObject();
+        *digest = j.str();
+        for (unsigned char c : *digest) mix(c);
+    }
+    return hash;
 }
 
 }  // namespace rb::app

@@ -67,6 +67,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rb_state() {
     return g_state.c_str();
 }
 
+// The session's replay so far, ending in the current state (window.rbSaveReplay() downloads it).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* rb_replay() {
+    static std::string replay;
+    replay = g_loop ? g_loop->Recording() : std::string();
+    return replay.c_str();
+}
+
 // The game starts afresh: a running one ends first; saved progress is read again.
 extern "C" EMSCRIPTEN_KEEPALIVE void rb_play_again() {
     EndGame();

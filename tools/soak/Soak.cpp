@@ -3,8 +3,8 @@
 // outcomes, app-data fetches from a loopback server, house-ads) and checks after every frame that
 // fuel and coins never go negative, that the score is never above the best at a game over and
 // that every node stays at a finite place; at the end, that the saved progress reads back as the
-// final values, also across restarts. The same seed plays the same runs. Built under the
-// sanitizers (tools/soak.sh).
+// final values, also across restarts. The same seed plays the same runs, and each run keeps its
+// replay (run-N.replay) for `roadbrawl --replay`. Built under the sanitizers (tools/soak.sh).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -76,6 +77,10 @@ std::string ReadFile(const std::string& path) {
 class Player {
 public:
     explicit Player(std::uint32_t seed) : rng_(seed) {}
+    // Where the game commands it runs are told, for the run's replay.
+    void RecordHooksWith(std::function<void(const std::string&, const std::vector<std::string>&)> record) {
+        recordHook_ = std::move(record);
+    }
 
     bool Step(platform::World& world, std::string* error) {
         ++frames_;
@@ -180,10 +185,12 @@ private:
     bool Hook(platform::World& world, const char* name, std::vector<std::string> args) {
         const auto* cmd = platform::DriverHooks::Instance().FindCommand(name);
         std::string ignored;
+        if (recordHook_) recordHook_(name, args);
         return cmd && cmd->run(world, args, &ignored);
     }
 
     std::mt19937 rng_;
+    std::function<void(const std::string&, const std::vector<std::string>&)> recordHook_;
     long frames_ = 0;
     int holdFrames_ = 0;
     bool wasOver_ = false;
@@ -235,6 +242,8 @@ int PlayOnce(unsigned long seed, int run, double seconds, const fs::path& dir) {
         lastWorld = &w;
         return player.Step(w, error);
     });
+    // The run's replay holds what the player did, not the command that makes it up.
+    platform::DriverHooks::Instance().DontRecord("soak");
 
     rb::app::Options opt;
     opt.headless = true;
@@ -244,9 +253,12 @@ int PlayOnce(unsigned long seed, int run, double seconds, const fs::path& dir) {
     opt.assetDir = RB_ASSET_DIR;   // this program does not sit beside the assets
     opt.configFile = (dir / "config.json").string();
     opt.scriptFile = (dir / "soak.txt").string();
+    opt.recordFile = (dir / ("run-" + std::to_string(run) + ".replay")).string();
     int status = 0;
     std::string failure;
     if (auto loop = rb::app::FrameLoop::Open(opt, &status)) {
+        player.RecordHooksWith(
+            [&loop](const std::string& name, const std::vector<std::string>& args) { loop->RecordCommand(name, args); });
         while (loop->Frame()) {}
         std::string error;
         if (lastWorld && !player.Check(*lastWorld, &error)) failure = error;
@@ -275,6 +287,7 @@ int PlayOnce(unsigned long seed, int run, double seconds, const fs::path& dir) {
     }
     for (const std::string& line : log) std::fprintf(stderr, "  log: %s\n", line.c_str());
     std::fprintf(stderr, "run %d: FAILED: %s\n  %s\n", run, failure.c_str(), player.Summary().c_str());
+    std::fprintf(stderr, "  this run alone: roadbrawl --headless --replay %s --assets %s\n", opt.recordFile.c_str(), RB_ASSET_DIR);
     return 1;
 }
 
@@ -333,12 +346,19 @@ int main(int argc, char** argv) {
         played += std::max(frames, 1L);
     }
     if (failed) {
-        std::fprintf(stderr, "soak seed %lu: FAILED in run %d (files kept in %s); replay: tools/soak.sh %lu %g\n", seed, run - 1,
-                     dir.c_str(), seed, seconds);
+        std::fprintf(stderr,
+                     "soak seed %lu: FAILED in run %d (files kept in %s); replay: tools/soak.sh %lu %g, or that run alone: "
+                     "roadbrawl --headless --replay %s/run-%d.replay\n",
+                     seed, run - 1, dir.c_str(), seed, seconds, dir.c_str(), run - 1);
         return 1;
+    }
+    std::printf("soak seed %lu: ok, %g s of game time in %d runs\n", seed, seconds, run);
+    if (std::getenv("RB_SOAK_KEEP")) {
+        // Each run's replay (run-N.replay) stays, for a check that they play back.
+        std::printf("soak: runs kept in %s\n", dir.c_str());
+        return 0;
     }
     std::error_code ignored;
     fs::remove_all(dir, ignored);
-    std::printf("soak seed %lu: ok, %g s of game time in %d runs\n", seed, seconds, run);
     return 0;
 }

@@ -50,7 +50,14 @@ public:
         int argCount;
         ArgWords words;  // empty: any words
         Command run;
+        bool recorded = true;  // replays record the command as it runs
     };
+    // A command that runs other commands itself (a tool's random player): a replay records what
+    // it does, not the command.
+    void DontRecord(const std::string& name) {
+        auto it = commands_.find(name);
+        if (it != commands_.end()) it->second.recorded = false;
+    }
     const CommandSlot* FindCommand(const std::string& name) const {
         auto it = commands_.find(name);
         return it == commands_.end() ? nullptr : &it->second;

@@ -389,6 +389,7 @@ std::vector<SceneNode*> World::FindNodes(const std::string& path, bool activeOnl
 }
 
 void World::NotifyApplicationPause(bool paused) {
+    if (pauseListener_) pauseListener_(paused);
     std::vector<Handle<Behaviour>> targets;
     for (Behaviour* b : behaviours_)
         if (b && !b->node_->destroyPending_ && b->node_->activeInHierarchy()) targets.emplace_back(b);

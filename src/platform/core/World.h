@@ -37,6 +37,7 @@ struct AppState {
     int targetFrameRate = 60;
     bool keepScreenOn = false;
     bool quitRequested = false;
+    bool saveRecordingRequested = false;   // the player asked to save the session so far (F9 on the desktop)
     std::string fatalError;    // set when a scene load failed during play
 };
 
@@ -113,6 +114,8 @@ public:
 
     // Tells every behaviour on an active node that the application paused or resumed.
     void NotifyApplicationPause(bool paused);
+    // Hears every such notice before the behaviours do (the driver records them for replays).
+    void SetPauseListener(std::function<void(bool paused)> listener) { pauseListener_ = std::move(listener); }
 
     // Moves every audio source on by the frame's real time (the backend mirrors them after).
     void AdvanceAudio(float realDelta);
@@ -169,6 +172,7 @@ private:
     bool suspended_ = false;
     struct PausedSound { NodeRef node; size_t index; uint64_t id; };
     std::vector<PausedSound> pausedBySuspend_;
+    std::function<void(bool)> pauseListener_;
 };
 
 }  // namespace platform

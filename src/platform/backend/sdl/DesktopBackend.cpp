@@ -319,6 +319,7 @@ bool DesktopBackend::BeginFrame(World& world) {
                 break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen(world);
+                if (e.key.keysym.sym == SDLK_F9 && !e.key.repeat) world.app().saveRecordingRequested = true;
                 break;
             default:
                 break;

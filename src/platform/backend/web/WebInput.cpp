@@ -2,6 +2,7 @@
 
 #include <emscripten/html5.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "platform/backend/web/WebPage.h"
@@ -50,7 +51,9 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
 }
 
 EM_BOOL OnMotion(int, const EmscriptenDeviceMotionEvent* e, void* user) {
-    if (!(e->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY)) return EM_FALSE;
+    // Emscripten 3.1.6 leaves supportedFields 0 even for a real reading, so the reading itself
+    // says whether there is one (a browser without it gives no number).
+    if (!std::isfinite(e->accelerationIncludingGravityX)) return EM_FALSE;
     // Android's browsers report the push against gravity (right edge down reads negative x);
     // the game reads gravity's own direction, as the desktop does. iOS reports the opposite sign.
     const double sign = WebPage::IsAppleMobile() ? 1.0 : -1.0;
