@@ -245,9 +245,9 @@ bool FrameLoop::SetUp(int* status) {
 
     world_ = std::make_unique<platform::World>(assets_, registry_);
     platform::World& world = *world_;
-    const uint32_t seed = RunSeed(opt_);
-    world.random().Seed(seed);
-    platform::Log::Info("seed " + std::to_string(seed));   // --seed N plays the same traffic again
+    seed_ = RunSeed(opt_);
+    world.random().Seed(seed_);
+    platform::Log::Info("seed " + std::to_string(seed_));   // --seed N plays the same traffic again
     // The shipped adverts: the simulated ad network, drawn over the scene. Made before the first
     // scene so that its per-frame step sees the pointer before any scene behaviour.
     platform::SimulatedAdNetwork* adNetwork = platform::SimulatedAdNetwork::Create(world, &config_);
@@ -358,7 +358,7 @@ bool FrameLoop::SetUpReplay(std::string* error, int* code) {
 void FrameLoop::StartRecording(const std::string& prefsText) {
     ReplayStart start;
     start.build = kBuildVersion;
-    start.seed = opt_.seed;
+    start.seed = seed_;
     start.viewWidth = world_->camera().screenWidth;
     start.viewHeight = world_->camera().screenHeight;
     if (!opt_.configFile.empty()) start.config = FileText(opt_.configFile);

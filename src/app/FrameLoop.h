@@ -11,6 +11,7 @@
 //
 // docs/ARCHITECTURE.md shows what one frame does, in order.
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -104,6 +105,7 @@ private:
     bool closed_ = false;
     bool traceFailed_ = false;
     std::string dataDir_;
+    uint32_t seed_ = 1;   // the run's seed, given or drawn (a recording keeps it)
     std::unique_ptr<Replay> replay_;            // --replay: the recorded session
     std::unique_ptr<ReplayPlayer> replayPlayer_;
     std::unique_ptr<ReplayRecorder> recorder_;  // windowed runs and --record
