@@ -43,6 +43,8 @@ public:
 private:
     void OnPointerDown();
     void OnPointerUp();
+    // Both buttons back to their rest scale.
+    void RestoreButtons();
 };
 
 }  // namespace rb

@@ -149,5 +149,23 @@ TEST_F(PauseFocus, ConfirmPressesOnTheKeyAndRunsTheButtonOnItsRelease) {
     EXPECT_EQ(t.world.activeSceneIndex(), 0);
 }
 
+TEST_F(PauseFocus, EscapeThenEnterResumesTheRace) {
+    Back();
+    ASSERT_TRUE(Active("pauseLayer"));
+    ConfirmDown();
+    EXPECT_EQ(Focused(), "") << "the default button is pressed without showing the highlight";
+    ConfirmUp();
+    EXPECT_FALSE(Active("pauseLayer")) << "Enter pressed Continue";
+    EXPECT_EQ(TimeScale(), 1);
+
+    // At game over there is no default: the first Enter only shows the highlight.
+    gc->GameOver();
+    t.Frame();
+    ConfirmDown();
+    ConfirmUp();
+    EXPECT_TRUE(Active("pauseLayer"));
+    EXPECT_NE(Focused(), "");
+}
+
 }  // namespace
 }  // namespace rb::test
