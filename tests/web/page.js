@@ -160,6 +160,51 @@ async function startRace(page) {
   await waitFor(page, 'the car at full speed', (s) => s.car.speed >= 0.95 * s.car.MAX_SPEED, 40);
 }
 
+// A traffic car close enough to bump the player's car sideways, or a bump under way (a bump
+// turns the car and slows it; steering does neither).
+function trafficNear(s) {
+  const p = s.nodes.find((n) => n.active && n.name === 'player');
+  if (!p || s.params.playerHasCrash || p.rot !== 0 || s.car.speed < 0.95 * s.car.MAX_SPEED) return true;
+  return s.nodes.some((n) => n.active && typeof n.tag === 'string' && n.tag.startsWith('enemy') &&
+                             Math.abs(n.x - p.x) < 1.2 && Math.abs(n.y - p.y) < 4);
+}
+
+// Steering read from the game's own state. Each try waits until no traffic is near, press()es
+// (holds a key, tilts the phone) until ready(state) shows the game reading it, and then the car
+// must move at least `by` towards sign (+1 right, -1 left) with no traffic near all the while,
+// since a bump moves the car sideways too; release() ends every try, so the car stays on the
+// road between tries. A try that traffic spoils is made again; moving the other way fails.
+async function steers(page, what, sign, press, release, ready = () => true, seconds = 60, by = 0.3) {
+  const until = Date.now() + seconds * 1000;
+  while (Date.now() < until) {
+    const s0 = await state(page);
+    if (trafficNear(s0)) { await sleep(50); continue; }
+    const x0 = node(s0, 'player').x;
+    await press();
+    try {
+      for (let t = 0, seen = false; t < 60; t++) {
+        await sleep(50);
+        const s = await state(page);
+        if (trafficNear(s)) break;
+        if (!ready(s)) {
+          if (seen) fail(what + ': the game stopped reading it (tilt ' + s.accelX + ' g)');
+          continue;
+        }
+        seen = true;
+        const moved = (node(s, 'player').x - x0) * sign;
+        if (moved >= by) return moved;
+        if (moved <= -by) fail(what + ' steered the wrong way: x ' + x0 + ' -> ' + node(s, 'player').x);
+      }
+    } finally {
+      await release();
+    }
+    await sleep(300);
+  }
+  const s = await state(page);
+  fail(what + ' did not steer in ' + seconds + ' s with no traffic near; the game reads tilt ' + s.accelX +
+       ' g, the car is at x ' + node(s, 'player').x);
+}
+
 // Console lines that say the page broke.
 function pageErrors(page) { return page.rbConsole.filter((l) => /page error|Aborted/.test(l)); }
 
@@ -170,5 +215,5 @@ function run(main, name = 'browser test') {
 
 module.exports = {
   fail, log, sleep, open, serve, chromiumArgs, start, phonePage, firstFrame, state, waitFor, node, active,
-  onScreen, tap, looks, setHidden, playerX, startRace, pageErrors, run,
+  onScreen, tap, looks, setHidden, playerX, startRace, trafficNear, steers, pageErrors, run,
 };
