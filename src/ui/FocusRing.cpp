@@ -87,6 +87,12 @@ bool FocusRing::Step(platform::World& world, ButtonPanel& panel, const platform:
         pressing_ = false;
         panel.Release(pressed_);
     }
+    if (in.confirmCancel && pressing_) {
+        // The key's release went elsewhere (a lost focus): the press ends with nothing run.
+        used = true;
+        pressing_ = false;
+        panel.Cancel();
+    }
     Place(world, panel, highlight);
     return used;
 }

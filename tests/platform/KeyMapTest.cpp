@@ -61,9 +61,15 @@ TEST(KeyMap, EachKeyDoesWhatTheMenusAndTheCarExpect) {
         EXPECT_EQ(keys.Handle(in, s.key, s.down, s.repeat, s.shift), s.key != Key::Other) << "step " << i;
         EXPECT_EQ(Seen(in, keys), s.seen) << "step " << i;
     }
-    keys.ReleaseAll();
     in.BeginFrame();
+    keys.Handle(in, Key::Space, true, false, false);
+    in.BeginFrame();
+    keys.ReleaseAll(in);
     EXPECT_EQ(Seen(in, keys), "-") << "a lost focus lets go of the held keys";
+    EXPECT_TRUE(in.confirmCancel) << "a held Space ends without a release";
+    in.BeginFrame();
+    keys.ReleaseAll(in);
+    EXPECT_FALSE(in.confirmCancel) << "nothing held, nothing cancelled";
 }
 
 TEST(KeyMap, BrowserKeyNames) {

@@ -21,10 +21,11 @@ struct InputState {
     NavKey nav = NavKey::None;  // a menu key went down in this frame
     bool confirmDown = false;   // Enter, Space or a gamepad's A went down in this frame
     bool confirmUp = false;     // ... came up in this frame
+    bool confirmCancel = false; // ... was held when the focus went elsewhere: it presses nothing
 
     // Clears the one-frame edges before the backend reports the next frame's events.
     void BeginFrame() {
-        pointerDown = pointerUp = pointerCancel = backDown = confirmDown = confirmUp = false;
+        pointerDown = pointerUp = pointerCancel = backDown = confirmDown = confirmUp = confirmCancel = false;
         nav = NavKey::None;
     }
 };

@@ -30,6 +30,7 @@ bool KeyMap::Handle(InputState& in, Key key, bool down, bool repeat, bool shift)
         case Key::Enter:
         case Key::Space:
             if (!repeat) (down ? in.confirmDown : in.confirmUp) = true;
+            confirmHeld_ = down;
             return true;
         case Key::A: keyA_ = down; return true;
         case Key::D: keyD_ = down; return true;
@@ -48,6 +49,11 @@ bool KeyMap::Handle(InputState& in, Key key, bool down, bool repeat, bool shift)
         default: break;
     }
     return true;
+}
+
+void KeyMap::ReleaseAll(InputState& in) {
+    if (confirmHeld_) in.confirmCancel = true;
+    arrowLeft_ = arrowRight_ = keyA_ = keyD_ = confirmHeld_ = false;
 }
 
 }  // namespace platform

@@ -22,13 +22,14 @@ public:
     // A key went down or up; repeat: the system's repeat of a held key; shift: Shift is held.
     // The one-frame edges (back, confirm, menu keys) go into in. False for Key::Other.
     bool Handle(InputState& in, Key key, bool down, bool repeat, bool shift);
-    // Lets go of the held keys (their releases may never come: the focus went elsewhere).
-    void ReleaseAll() { arrowLeft_ = arrowRight_ = keyA_ = keyD_ = false; }
+    // Lets go of the held keys (their releases may never come: the focus went elsewhere); a held
+    // Enter or Space ends as confirmCancel in in, so it presses nothing.
+    void ReleaseAll(InputState& in);
     bool leftHeld() const { return arrowLeft_ || keyA_; }
     bool rightHeld() const { return arrowRight_ || keyD_; }
 
 private:
-    bool arrowLeft_ = false, arrowRight_ = false, keyA_ = false, keyD_ = false;
+    bool arrowLeft_ = false, arrowRight_ = false, keyA_ = false, keyD_ = false, confirmHeld_ = false;
 };
 
 }  // namespace platform

@@ -124,10 +124,11 @@ TEST(DesktopInput, BackKeysAndSteeringKeys) {
     EXPECT_TRUE(in.rightHeld);
 
     // Losing focus lets go of everything held; the button held down presses nothing.
-    Frame(input, in, g, {Mouse(SDL_MOUSEBUTTONDOWN, 500, 480)});
+    Frame(input, in, g, {Mouse(SDL_MOUSEBUTTONDOWN, 500, 480), Key(SDL_KEYDOWN, SDLK_RETURN)});
     input.BeginFrame(in);
     input.ReleaseAll(in);
     input.EndEvents(in);
+    EXPECT_TRUE(in.confirmCancel) << "the held Enter presses nothing either";
     EXPECT_FALSE(in.rightHeld);
     EXPECT_FALSE(in.pointerHeld);
     EXPECT_FALSE(in.pointerUp) << "a lost focus is no release over the button";

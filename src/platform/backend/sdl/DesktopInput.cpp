@@ -132,7 +132,10 @@ void DesktopInput::Handle(const SDL_Event& e, InputState& in, const WindowGeomet
         case SDL_CONTROLLERBUTTONUP: {
             const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
             switch (e.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_A: (down ? in.confirmDown : in.confirmUp) = true; break;
+                case SDL_CONTROLLER_BUTTON_A:
+                    (down ? in.confirmDown : in.confirmUp) = true;
+                    padConfirm_ = down;
+                    break;
                 case SDL_CONTROLLER_BUTTON_B:
                 case SDL_CONTROLLER_BUTTON_BACK: if (down) in.backDown = true; break;
                 case SDL_CONTROLLER_BUTTON_DPAD_UP: if (down) in.nav = NavKey::Up; break;
@@ -162,8 +165,9 @@ void DesktopInput::Handle(const SDL_Event& e, InputState& in, const WindowGeomet
 void DesktopInput::ReleaseAll(InputState& in) {
     if (owner_ != Owner::None) pointer_.Cancel();
     owner_ = Owner::None;
-    keys_.ReleaseAll();
-    padLeft_ = padRight_ = false;
+    keys_.ReleaseAll(in);
+    if (padConfirm_) in.confirmCancel = true;
+    padLeft_ = padRight_ = padConfirm_ = false;
     stickX_ = stickY_ = 0;
     in.leftHeld = in.rightHeld = false;
 }

@@ -40,8 +40,8 @@ public:
     void Handle(const SDL_Event& e, InputState& in, const WindowGeometry& g);
     // After the frame's events: the frame's pointer, and tilt from the accelerometer when there is one.
     void EndEvents(InputState& in);
-    // Cancels a held pointer (it presses nothing) and lets go of the steering keys: the window lost
-    // focus, so their releases may never come.
+    // Cancels a held pointer and a held Enter, Space or A (they press nothing) and lets go of the
+    // steering keys: the window lost focus, so their releases may never come.
     void ReleaseAll(InputState& in);
     // Opens the first accelerometer, when the system has one (needs SDL's sensor subsystem).
     void OpenAccelerometer();
@@ -64,7 +64,7 @@ private:
     std::vector<SDL_GameController*> pads_;
     KeyMap keys_;
     // Held steering from the gamepad: d-pad, stick (-1, 0 or 1 past the dead zone).
-    bool padLeft_ = false, padRight_ = false;
+    bool padLeft_ = false, padRight_ = false, padConfirm_ = false;
     int stickX_ = 0, stickY_ = 0;
 };
 

@@ -125,7 +125,7 @@ void WebInput::ReleaseAll() {
         owner_ = kNone;
         pointer_.Cancel();
     }
-    keys_.ReleaseAll();
+    keys_.ReleaseAll(keyEdges_);
 }
 
 void WebInput::BeginFrame(InputState& in, const ViewRect& view, double cssToPx) {
@@ -136,6 +136,7 @@ void WebInput::BeginFrame(InputState& in, const ViewRect& view, double cssToPx) 
     in.nav = keyEdges_.nav;
     in.confirmDown = keyEdges_.confirmDown;
     in.confirmUp = keyEdges_.confirmUp;
+    in.confirmCancel = keyEdges_.confirmCancel;
     keyEdges_.BeginFrame();
     in.leftHeld = keys_.leftHeld();
     in.rightHeld = keys_.rightHeld();
