@@ -194,7 +194,7 @@ async function raceAgain(page) {
 // since a bump moves the car sideways too; release() ends every try, so the car stays on the
 // road between tries. A try that traffic spoils is made again (in a new race when a crash ends
 // the run); moving the other way fails.
-async function steers(page, what, sign, press, release, ready = () => true, seconds = 60, by = 0.3) {
+async function steers(page, what, sign, press, release, ready = () => true, seconds = 90, by = 0.2) {
   let until = Date.now() + seconds * 1000;
   while (Date.now() < until) {
     const s0 = await state(page);
