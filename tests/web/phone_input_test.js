@@ -38,14 +38,14 @@ async function main() {
     await sleep(200);
 
     // A finger on EXIT that the system takes away leaves the race where it is. The press is seen
-    // in the game's state (EXIT nudged by its press shift), so the finger is known to be on it.
+    // in the game's state (EXIT nudged right by its press shift), so the finger is known to be on it.
     const exitAt = (x) => node(x, 'pauseLayer/exitBt').lx;
     const rest = exitAt(s);
     const exit = onScreen(page, node(s, 'pauseLayer/exitBt'));
     const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
     const fingerOnExit = async () => {
       await touch('touchStart', [{ x: exit.x, y: exit.y }]);
-      await waitFor(page, 'the finger to press EXIT', (x) => Math.abs(exitAt(x) - rest - 0.02) < 1e-3, 5);
+      await waitFor(page, 'the finger to press EXIT', (x) => exitAt(x) > rest + 1e-3, 5);
     };
     const stillPaused = async (what) => {
       await sleep(800);
