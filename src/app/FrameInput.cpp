@@ -52,11 +52,29 @@ bool ReadNav(const std::string& v, NavKey* out) {
     X(Bool, "right", rightHeld)          \
     X(Nav, "nav", nav)                   \
     X(Bool, "confirm", confirmDown)      \
-    X(Bool, "confirmUp", confirmUp)
+    X(Bool, "confirmUp", confirmUp)      \
+    X(Bool, "cancel", pointerCancel)     \
+    X(Bool, "confirmCancel", confirmCancel)
 
-// A field added to InputState changes its size: this stops the build until the row above is added.
-static_assert(sizeof(InputState) == 28, "InputState changed: give each new field its row in RB_INPUT_FIELDS "
-                                        "(src/app/FrameInput.cpp) and docs/DRIVER.md, then update this size");
+// How many members an aggregate has: the most initialisers it takes.
+struct AnyValue {
+    template <class T>
+    constexpr operator T() const { return T{}; }
+};
+template <class T, class... Values>
+constexpr size_t MemberCount() {
+    if constexpr (requires { T{Values{}..., AnyValue{}}; }) return MemberCount<T, Values..., AnyValue>();
+    else return sizeof...(Values);
+}
+#define RB_ROW(KIND, NAME, MEMBER) +1
+constexpr size_t kInputRows = 0 RB_INPUT_FIELDS(RB_ROW);
+#undef RB_ROW
+
+// A field added to InputState stops the build until it has its row above (the pointer's position
+// takes two rows, x and y).
+static_assert(kInputRows == MemberCount<InputState>() + 1,
+              "InputState changed: give each new field its row in RB_INPUT_FIELDS (src/app/FrameInput.cpp) and "
+              "docs/DRIVER.md");
 
 std::string WriteBool(bool v) { return v ? "1" : "0"; }
 std::string WriteFloat(float v) { return ExactText(v); }

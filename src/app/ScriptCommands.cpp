@@ -37,6 +37,12 @@ bool CheckTilt(const ScriptCommand& c, bool, std::string* error) {
     return true;
 }
 
+bool CheckFocus(const ScriptCommand& c, bool, std::string* error) {
+    if (c.args[0] == "lost" || c.args[0] == "gained") return true;
+    *error = "'focus' takes one of: lost, gained";
+    return false;
+}
+
 bool CheckShot(const ScriptCommand&, bool canShoot, std::string* error) {
     if (canShoot) return true;
     *error = "'shot' is not available yet in this build (no offscreen renderer)";
@@ -108,6 +114,33 @@ bool Tap(ScriptRun& run, const ScriptCommand& c, std::string* error) {
     return true;
 }
 
+// The system takes the held pointer (a call, a gesture): it ends without a release.
+void CancelPointer(platform::InputState& in) {
+    if (!in.pointerHeld && !in.pointerDown) return;
+    in.pointerCancel = true;
+    in.pointerDown = in.pointerHeld = false;
+}
+
+bool Cancel(ScriptRun& run, const ScriptCommand&, std::string*) {
+    CancelPointer(run.world.input());
+    run.upNextFrame = nullptr;
+    return true;
+}
+
+// The window or page lost or regained the focus, as the backends report it: a lost focus cancels
+// the pointer, lets go of the steering keys and pauses the application.
+bool Focus(ScriptRun& run, const ScriptCommand& c, std::string*) {
+    const bool lost = c.args[0] == "lost";
+    if (lost) {
+        platform::InputState& in = run.world.input();
+        CancelPointer(in);
+        in.leftHeld = in.rightHeld = false;
+        run.upNextFrame = nullptr;
+    }
+    run.world.NotifyApplicationPause(lost);
+    return true;
+}
+
 bool Back(ScriptRun& run, const ScriptCommand&, std::string*) {
     run.world.input().backDown = true;
     return true;
@@ -144,6 +177,8 @@ const DriverCommand kCommands[] = {
     {"down-on", 1, kBefore, nullptr, DownOn},
     {"up-on", 1, kBefore, nullptr, UpOn},
     {"tap", 1, kBefore, nullptr, Tap},
+    {"cancel", 0, kBefore, nullptr, Cancel},
+    {"focus", 1, kBefore, CheckFocus, Focus},
     {"back", 0, kBefore, nullptr, Back},
     {"tilt", 1, kBefore, CheckTilt, Tilt},
     {"quit", 0, kBefore, nullptr, Quit},

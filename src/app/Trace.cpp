@@ -82,6 +82,7 @@ std::string StateObject(platform::World& world, const platform::DriverHooks& hoo
     j.Field("game", world.time().gameTime());
     j.Field("scene", world.activeSceneIndex());
     j.Field("timeScale", world.time().timeScale());
+    j.Field("accelX", world.input().accelX);   // the tilt the game reads, in g
     WriteSections(world, hooks, j, true);
     j.Key("nodes").BeginArray();
     for (auto& n : world.nodes())

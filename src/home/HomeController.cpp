@@ -137,6 +137,11 @@ void HomeController::Update() {
         UpdateVideoRewardBt();
         return;
     }
+    if (in.pointerCancel) {
+        buttonPanel.Cancel();   // the system took the touch: it presses nothing
+        UpdateVideoRewardBt();
+        return;
+    }
     if (in.pointerDown) {
         // A press that selected a button, or one the house-ad took, ends the frame step.
         if (buttonPanel.PressAt(w, w.camera().ScreenToWorld(in.pointer)) == ButtonPanel::PressResult::Nothing)
@@ -159,6 +164,8 @@ void HomeController::DeclareButtons() {
     // While the house-ad covers the screen no scene button takes a press.
     buttonPanel.blocked = [] { return MyAPIController::IsPromotionInterstitialShowing(); };
     buttonPanel.releaseClearsSelection = true;
+    // Enter with nothing highlighted: Start on the menu, No in the exit dialog.
+    buttonPanel.defaults = {&startBt, &noBt};
     const float d = PRESS_SHIFT, e = EXIT_DIALOG_PRESS_SHIFT;
     buttonPanel.buttons = {
         {&startBt, &startPos, [this] { OnStartClick(); }, MENU, d},

@@ -123,6 +123,16 @@ void PromotionInterstitialController::Update() {
         return;
     }
     if (input.pointerUp) OnPointerUp();
+    if (input.pointerCancel) {
+        // The system took the touch: the pressed button goes back and nothing runs.
+        RestoreButtons();
+        selectedObj.reset();
+    }
+}
+
+void PromotionInterstitialController::RestoreButtons() {
+    if (platform::SceneNode* n = closeBt.get()) n->localScale = closeScl;
+    if (platform::SceneNode* n = playNowBt.get()) n->localScale = playNowScl;
 }
 
 void PromotionInterstitialController::OnPointerDown() {
@@ -146,8 +156,7 @@ void PromotionInterstitialController::OnPointerDown() {
 }
 
 void PromotionInterstitialController::OnPointerUp() {
-    if (platform::SceneNode* n = closeBt.get()) n->localScale = closeScl;
-    if (platform::SceneNode* n = playNowBt.get()) n->localScale = playNowScl;
+    RestoreButtons();
     const platform::Vec3 point = world().camera().ScreenToWorld(world().input().pointer);
     const auto hits = world().physics().OverlapPoint(world(), point);
     platform::SceneNode* selected = selectedObj.get();

@@ -49,6 +49,8 @@ private:
     void FitButtons();
     platform::Vec3 closeDesignPos, closeDesignScl{1, 1, 1}, playNowDesignPos, playNowDesignScl{1, 1, 1};
     ui::ViewSize laidOutFor;
+    // Both buttons back to their rest scale.
+    void RestoreButtons();
 };
 
 }  // namespace rb

@@ -15,6 +15,8 @@ void GameController::DeclareButtons() {
     buttonPanel.blocked = [] { return PromotionInterstitialShowing(); };
     // A release that runs no handler leaves the selection for a later release over that button.
     buttonPanel.releaseClearsSelection = false;
+    // Enter with nothing highlighted on the pause layer: Continue.
+    buttonPanel.defaults = {&continueBt};
     // Press feedback: 0.02 right and 0.02 down along the button's own axes; the stars stay put.
     const float d = 0.02f;
     buttonPanel.buttons = {
@@ -46,6 +48,7 @@ void GameController::CheckBtClick() {
     auto& input = w.input();
     if (input.pointerDown) buttonPanel.PressAt(w, w.camera().ScreenToWorld(input.pointer));
     else if (input.pointerUp) buttonPanel.ReleaseAt(w, w.camera().ScreenToWorld(input.pointer));
+    else if (input.pointerCancel) buttonPanel.Cancel();   // the system took the touch: it presses nothing
 }
 
 }  // namespace rb

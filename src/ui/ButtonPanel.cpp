@@ -44,6 +44,18 @@ ButtonPanel::PressResult ButtonPanel::Press(std::size_t i) {
     return PressResult::Selected;
 }
 
+void ButtonPanel::Cancel() {
+    RestoreRestPositions();
+    selected->reset();
+}
+
+std::optional<std::size_t> ButtonPanel::DefaultButton() const {
+    for (const platform::NodeRef* d : defaults)
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            if (buttons[i].node == d && CanPress(i)) return i;
+    return std::nullopt;
+}
+
 void ButtonPanel::TakeRestPositions() {
     for (const Button& button : buttons)
         if (button.rest) *button.rest = LocalPosition(*button.node);

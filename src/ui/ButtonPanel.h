@@ -17,9 +17,13 @@
 //
 // Press(i) and Release(i) apply the same rule to button i without a pointer position (for a
 // focus moved by keys): Press(i) as if the pointer went down on it, Release(i) as if it came up
-// over it.
+// over it. Cancel() ends a press that the system took away (a cancelled touch, a lost focus):
+// every button back to rest, nothing selected, no handler run.
+//
+//   panel.defaults = {&startBt, &noBt};     // what Enter presses on a layer where nothing is focused
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -53,6 +57,9 @@ public:
     std::function<bool()> blocked;
     // Whether a release ends with nothing selected even when it ran no handler.
     bool releaseClearsSelection = false;
+    // The default buttons, at most one a layer: the layer's one that Enter presses with nothing
+    // focused, and where the focus starts when the layer comes on top.
+    std::vector<const platform::NodeRef*> defaults;
 
     // The pointer went down at a world point: the first hit button of the layer on top is
     // selected. Blocked when a shape was hit while blocked() holds. Nothing: the selection stays.
@@ -69,6 +76,10 @@ public:
     PressResult Press(std::size_t i);
     // A release over button i, under the same rule as a pointer release over it.
     void Release(std::size_t i);
+    // The press ends with no release: every button back to rest and nothing selected.
+    void Cancel();
+    // The index of the default button of the layer on top, when it can take a press now.
+    std::optional<std::size_t> DefaultButton() const;
     // Every button that moves takes its present local position as its rest position.
     void TakeRestPositions();
     // Every button that moves goes back to its rest position.

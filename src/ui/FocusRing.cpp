@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -53,16 +54,21 @@ bool FocusRing::Step(platform::World& world, ButtonPanel& panel, const platform:
     const platform::InputState& in = world.input();
     bool used = false;
     if (in.pointerDown) shown_ = false;
-    // A button the focus sat on went away (its layer closed, another opened): the first pressable one.
+    // A button the focus sat on went away (its layer closed, another opened): the layer's default
+    // button, else the first pressable one.
     if (!panel.CanPress(focus_)) {
-        focus_ = 0;
-        if (!panel.CanPress(0)) focus_ = Along(panel, 1);
+        focus_ = panel.DefaultButton().value_or(0);
+        if (!panel.CanPress(focus_)) focus_ = Along(panel, 1);
     }
     using Nav = platform::NavKey;
     if (in.nav != Nav::None || in.confirmDown) {
         used = true;
-        if (!shown_) {
-            shown_ = true;   // the first key shows where the focus is
+        const std::optional<std::size_t> byDefault = panel.DefaultButton();
+        if (!shown_ && in.nav == Nav::None && byDefault) {
+            // Enter with nothing highlighted presses the screen's default button.
+            if (!pressing_) Press(panel, *byDefault);
+        } else if (!shown_) {
+            shown_ = true;   // the first menu key shows where the focus is
         } else if (!pressing_) {
             switch (in.nav) {
                 case Nav::Up: focus_ = Nearest(panel, 0, 1); break;
@@ -73,10 +79,7 @@ bool FocusRing::Step(platform::World& world, ButtonPanel& panel, const platform:
                 case Nav::Previous: focus_ = Along(panel, -1); break;
                 case Nav::None: break;
             }
-            if (in.confirmDown && panel.CanPress(focus_) && panel.Press(focus_) == ButtonPanel::PressResult::Selected) {
-                pressing_ = true;
-                pressed_ = focus_;
-            }
+            if (in.confirmDown && panel.CanPress(focus_)) Press(panel, focus_);
         }
     }
     if (in.confirmUp && pressing_) {
@@ -84,8 +87,21 @@ bool FocusRing::Step(platform::World& world, ButtonPanel& panel, const platform:
         pressing_ = false;
         panel.Release(pressed_);
     }
+    if (in.confirmCancel && pressing_) {
+        // The key's release went elsewhere (a lost focus): the press ends with nothing run.
+        used = true;
+        pressing_ = false;
+        panel.Cancel();
+    }
     Place(world, panel, highlight);
     return used;
+}
+
+void FocusRing::Press(ButtonPanel& panel, std::size_t i) {
+    if (panel.Press(i) != ButtonPanel::PressResult::Selected) return;
+    focus_ = i;
+    pressing_ = true;
+    pressed_ = i;
 }
 
 void FocusRing::Place(platform::World& world, const ButtonPanel& panel, const platform::TemplateRef& highlight) {

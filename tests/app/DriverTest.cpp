@@ -48,6 +48,15 @@ TEST_F(DriverTest, SnapshotsComeInScriptOrderAndTheSameSeedRepeatsTheRun) {
     EXPECT_NE(a.find("\"label\":\"exit\",\"frame\":60,"), std::string::npos);
 }
 
+TEST_F(DriverTest, TheTraceHasTheTiltTheGameReads) {
+    Write("s.txt", "0 snapshot level\n0.5 tilt -0.25\n0.5 snapshot tilted\n1 quit\n");
+    ASSERT_EQ(Run("--headless --script " + Path("s.txt") + " --trace " + Path("t.jsonl")).status, 0);
+    std::string trace = Read("t.jsonl");
+    EXPECT_NE(trace.find("\"label\":\"level\",\"frame\":1,\"real\":"), std::string::npos);
+    EXPECT_NE(trace.find("\"timeScale\":1,\"accelX\":0,"), std::string::npos) << trace.substr(0, 200);
+    EXPECT_NE(trace.find("\"timeScale\":1,\"accelX\":-0.25,"), std::string::npos);
+}
+
 TEST_F(DriverTest, HeadlessRunWithoutADataFolderLeavesThePlayersSavesAlone) {
     // The player's own folders and the system's temporary folder, all inside the test's folder.
     const fs::path dir = run.dir();
@@ -118,6 +127,7 @@ TEST_F(DriverTest, BadScriptsExitTwoNamingFileAndLine) {
         {"0 snapshot a\n0 key up right\n", "s.txt:2: 'key' takes one of: left, right, then one of: down, up"},
         {"0 tilt 16\n0 tilt -16\n1 tilt 1e39\n", "s.txt:3: tilt '1e39' is outside -16..16 g"},
         {"0 tilt -16.01\n", "s.txt:1: tilt '-16.01' is outside -16..16 g"},
+        {"0 focus away\n", "s.txt:1: 'focus' takes one of: lost, gained"},
     };
     for (const Case& c : cases) {
         Write("s.txt", c.script);

@@ -109,5 +109,41 @@ TEST_F(HomeFocus, ArrowsGoToTheNearestButtonThatWayAndADialogTakesTheFocus) {
     EXPECT_NE(Focused(), "noBt");
 }
 
+// With nothing highlighted, Enter presses the screen's default button at once: Start on the menu,
+// No in the exit dialog (where the highlight also starts), so Escape, Enter, Enter never quits.
+TEST_F(HomeFocus, EnterWithNothingHighlightedPressesTheDefaultButton) {
+    struct Case {
+        const char* name;
+        const char* keys;     // B back, E Enter (press and release), T Tab
+        const char* focused;  // the highlighted button afterwards ("" none)
+        bool dialogOpen;
+        int scene;            // after the start sequence's blink
+    } cases[] = {
+        {"Enter on the menu presses Start", "E", "", false, 1},
+        {"Escape, Enter presses No", "BE", "", false, 0},
+        {"Escape, Enter, Enter: No, then Start", "BEE", "", false, 1},
+        {"Escape, Tab shows the highlight on No", "BT", "noBt", true, 0},
+        {"Escape, Tab, Enter presses No; the focus goes back to Start", "BTE", "startBt", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();   // the home scene afresh
+        for (const char* k = c.keys; *k; ++k) {
+            if (*k == 'B') {
+                t.world.input().backDown = true;
+                t.Frame();
+            }
+            if (*k == 'E') Confirm();
+            if (*k == 'T') Key(NavKey::Next);
+        }
+        t.Frame();
+        EXPECT_EQ(Focused(), c.focused);
+        EXPECT_EQ(Active("exitDialog"), c.dialogOpen);
+        EXPECT_FALSE(t.world.app().quitRequested) << "nothing said Yes";
+        t.RunFor(1.5);
+        EXPECT_EQ(t.world.activeSceneIndex(), c.scene);
+    }
+}
+
 }  // namespace
 }  // namespace rb::test

@@ -11,7 +11,7 @@ namespace {
 
 struct Frame {
     std::string events;  // "d X" press, "m X" move, "u X" release, "c" cancel; y is always 0
-    std::string seen;    // what the frame shows: D press, U release, H held, - nothing; then ":X"
+    std::string seen;    // what the frame shows: D press, U release, C cancel, H held, - nothing; then ":X"
 };
 
 struct Case {
@@ -35,6 +35,7 @@ std::string PlayFrame(platform::PointerQueue& q, platform::InputState& in, const
     q.Deliver(in, 2.0f, {10, 0});  // units x 2 - 10
     std::string seen = in.pointerDown ? "D" : "";
     if (in.pointerUp) seen += "U";
+    if (in.pointerCancel) seen += "C";
     if (in.pointerHeld) seen += "H";
     if (seen.empty()) seen = "-";
     return seen + ":" + std::to_string(static_cast<int>(in.pointer.x));
@@ -46,7 +47,9 @@ TEST(PointerQueue, DeliversEveryPressAndReleaseInItsOwnFrame) {
         {"tap inside one frame", {{"d 20,u 21", "DH:30"}, {"", "U:32"}, {"", "-:32"}}},
         {"two taps inside one frame", {{"d 20,u 20,d 40,u 40", "DH:30"}, {"", "U:30"}, {"", "DH:70"}, {"", "U:70"}}},
         {"press in the frame of a release", {{"d 20", "DH:30"}, {"u 20,d 40", "U:30"}, {"", "DH:70"}}},
-        {"cancel lets go where it was", {{"d 20,m 30", "DH:50"}, {"c", "U:50"}}},
+        {"cancel ends the press where it was, with no release", {{"d 20,m 30", "DH:50"}, {"c", "C:50"}, {"", "-:50"}}},
+        {"press and cancel inside one frame", {{"d 20,c", "DH:30"}, {"", "C:30"}, {"d 40", "DH:70"}}},
+        {"press in the frame of a cancel", {{"d 20", "DH:30"}, {"c,d 40", "C:30"}, {"", "DH:70"}}},
         {"release without a press", {{"u 20", "-:0"}, {"d 20", "DH:30"}}},
     };
     for (const Case& c : cases) {

@@ -9,7 +9,7 @@ const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 const web = require('./page');
-const { fail, log, sleep, state, waitFor, node, tap, setHidden, playerX, startRace } = web;
+const { fail, log, sleep, state, waitFor, node, tap, setHidden, playerX, startRace, steers } = web;
 
 const ctx = web.open(process.argv[2]);
 const root = ctx.root;
@@ -22,6 +22,16 @@ async function main() {
   try {
     const page = await web.phonePage(browser, { width: CSS_W, height: CSS_H, deviceScaleFactor: DPR });
     const cdp = await page.target().createCDPSession();
+    // devicemotion needs all three motion sensors; the accelerometer carries gravity. They are on
+    // before the page loads (turned on later they give one empty event), level until the tilt
+    // race, and sent again every 100 ms, as a real sensor keeps reporting.
+    const sensors = ['accelerometer', 'linear-acceleration', 'gyroscope'];
+    let tiltX = 0;
+    const sendReadings = () => Promise.all(sensors.map((type) => cdp.send('Emulation.setSensorOverrideReadings',
+      { type, reading: { xyz: type === 'accelerometer' ? { x: tiltX, y: 9.8, z: 0 } : { x: 0, y: 0, z: 0 } } })));
+    for (const type of sensors) await cdp.send('Emulation.setSensorOverrideEnabled', { enabled: true, type });
+    await sendReadings();
+    const pump = setInterval(() => { sendReadings().catch(() => {}); }, 100);
 
     await page.goto(url);
     const firstFrameMs = await web.firstFrame(page);
@@ -72,48 +82,18 @@ async function main() {
     await sleep(300);
     await tap(page, 'tiltBt');
     s = await waitFor(page, 'tilt mode', (x) => x.params.controlType === 1);
-    // devicemotion needs all three motion sensors; the accelerometer carries gravity. The readings
-    // are sent again every 100 ms, as a real sensor keeps reporting.
-    // Count what the page receives, so a missing sensor is told apart from steering gone wrong.
-    await page.evaluate(() => {
-      window.rbMotionEvents = 0;
-      window.addEventListener('devicemotion', () => { window.rbMotionEvents++; });
-    });
-    const sensors = ['accelerometer', 'linear-acceleration', 'gyroscope'];
-    for (const type of sensors) await cdp.send('Emulation.setSensorOverrideEnabled', { enabled: true, type });
-    let tiltX = 0;
-    const pump = setInterval(() => {
-      for (const type of sensors) {
-        const xyz = type === 'accelerometer' ? { x: tiltX, y: 9.8, z: 0 } : { x: 0, y: 0, z: 0 };
-        cdp.send('Emulation.setSensorOverrideReadings', { type, reading: { xyz } }).catch(() => {});
-      }
-    }, 100);
-    const gravity = async (ax) => { tiltX = ax; };
-    await gravity(0);
+    // The readings as an Android phone reports them (the push against gravity): +x is the left
+    // edge down and steers left, -x steers right. The game's own reading (accelX, in g, gravity's
+    // direction) must follow, and the car must move each way with no traffic near it.
+    const reads = (ax) => (x) => typeof x.accelX === 'number' && Math.abs(x.accelX + ax / 9.80665) < 0.005;
+    const gravity = async (ax) => { tiltX = ax; await sendReadings(); };
     await startRace(page);
-    // On a heavily loaded machine DevTools' emulated sensors sometimes deliver no devicemotion at
-    // all; that is reported, not failed, so the rest of the run is still checked.
-    x0 = await playerX(page);
-    await gravity(-5);  // the right edge down, as an Android phone reports it: steers right
-    try {
-      // A loaded machine slows the page's frames and the sensor's readings alike: time enough.
-      s = await waitFor(page, 'tilt to steer right', (x) => node(x, 'player').x > x0 + 0.3, 40);
-      x1 = node(s, 'player').x;
-      await gravity(5);   // the left edge down: steers left
-      await waitFor(page, 'tilt to steer left', (x) => node(x, 'player').x < x1 - 0.3, 40);
-      log('browser: tilt steered right and left');
-    } catch (e) {
-      // Without any devicemotion the car is only moved by the race itself (a crash puts it back on
-      // the road), so its position says nothing about the tilt's sign.
-      const events = await page.evaluate(() => window.rbMotionEvents);
-      if (events === 0) {
-        log('browser: WARNING: the emulated accelerometer delivered no devicemotion (' + e.message.split(';')[0] + ')');
-      } else if (node(await state(page), 'player').x < x0 - 0.3) {
-        throw new Error('tilt steered the wrong way (' + events + ' devicemotion events)');
-      } else {
-        throw e;
-      }
-    }
+    await waitFor(page, 'the game to read the level phone', reads(0));
+    const tilted = (ax, sign) => steers(page, 'tilt ' + (ax > 0 ? '+' : '') + ax + ' m/s^2', sign, () => gravity(ax),
+                                        () => gravity(0), reads(ax));
+    const left = await tilted(0.98, -1);
+    const right = await tilted(-0.98, 1);
+    log('browser: tilt of 0.1 g steered left ' + left.toFixed(2) + ' and right ' + right.toFixed(2) + ' with no traffic near');
     clearInterval(pump);
 
     // What was saved comes back after a reload (IndexedDB).

@@ -168,6 +168,78 @@ async function screenText(page) {
   });
 }
 
+// A traffic car close enough to bump the player's car sideways, or a bump under way (a bump
+// turns the car and slows it; steering does neither).
+function trafficNear(s) {
+  const p = s.nodes.find((n) => n.active && n.name === 'player');
+  if (!p || s.params.playerHasCrash || p.rot !== 0 || s.car.speed < 0.95 * s.car.MAX_SPEED) return true;
+  return s.nodes.some((n) => n.active && typeof n.tag === 'string' && n.tag.startsWith('enemy') &&
+                             Math.abs(n.x - p.x) < 1.2 && Math.abs(n.y - p.y) < 4);
+}
+
+// A crash ended the run: the game-over advert closed, Again (past the rate-us dialog the first
+// time it asks), and the new race at full speed.
+async function raceAgain(page) {
+  let s = await waitFor(page, 'the game-over layer', (x) => active(x, 'pauseLayer/againBt'));
+  const until = Date.now() + 5000;
+  while (!s.ads.interstitialShowing && Date.now() < until) { await sleep(100); s = await state(page); }
+  if (s.ads.interstitialShowing) {
+    await tap(page, 'ad_close');
+    await waitFor(page, 'the advert to close', (x) => !x.ads.interstitialShowing);
+  }
+  await tap(page, 'pauseLayer/againBt');
+  s = await waitFor(page, 'a new race', (x) => active(x, 'rateUsDialog') || !x.params.isGameOver);
+  if (s.params.isGameOver) {
+    await tap(page, 'ratingCloseBt');
+    await tap(page, 'pauseLayer/againBt');
+  }
+  await waitFor(page, 'the new race at full speed', (x) => !x.params.isGameOver && x.car.speed >= 0.95 * x.car.MAX_SPEED, 40);
+}
+
+// Steering read from the game's own state. Each try waits until no traffic is near, press()es
+// (holds a key, tilts the phone) until ready(state) shows the game reading it, and then the car
+// must move at least `by` towards sign (+1 right, -1 left) with no traffic near all the while,
+// since a bump moves the car sideways too; release() ends every try, so the car stays on the
+// road between tries. A try that traffic spoils is made again (in a new race when a crash ends
+// the run); moving the other way fails.
+async function steers(page, what, sign, press, release, ready = () => true, seconds = 90, by = 0.2) {
+  let until = Date.now() + seconds * 1000;
+  while (Date.now() < until) {
+    const s0 = await state(page);
+    if (s0.params.isGameOver) {
+      const t0 = Date.now();
+      await raceAgain(page);
+      until += Date.now() - t0;   // the time a new race takes is not the steering's
+      continue;
+    }
+    if (trafficNear(s0)) { await sleep(50); continue; }
+    const x0 = node(s0, 'player').x;
+    await press();
+    try {
+      for (let t = 0, seen = false; t < 60; t++) {
+        await sleep(50);
+        const s = await state(page);
+        if (trafficNear(s)) break;
+        if (!ready(s)) {
+          if (seen) fail(what + ': the game stopped reading it (tilt ' + s.accelX + ' g)');
+          continue;
+        }
+        seen = true;
+        const moved = (node(s, 'player').x - x0) * sign;
+        if (moved >= by) return moved;
+        if (moved <= -by) fail(what + ' steered the wrong way: x ' + x0 + ' -> ' + node(s, 'player').x);
+      }
+    } finally {
+      await release();
+    }
+    await sleep(300);
+  }
+  const s = await state(page);
+  fail(what + ' did not steer in ' + seconds + ' s with no traffic near; the game reads tilt ' + s.accelX +
+       ' g; the car: ' + JSON.stringify({ x: node(s, 'player').x, speed: s.car.speed, timeScale: s.timeScale,
+                                           crash: s.params.playerHasCrash, over: s.params.isGameOver }));
+}
+
 // Console lines that say the page broke.
 function pageErrors(page) { return page.rbConsole.filter((l) => /page error|Aborted/.test(l)); }
 
@@ -184,5 +256,6 @@ function run(main, name = 'browser test') {
 
 module.exports = {
   fail, log, sleep, open, serve, chromiumArgs, start, phonePage, firstFrame, state, waitFor, node, active,
-  onScreen, tap, looks, setHidden, playerX, startRace, screenText, pageErrors, expectNoPageErrors, run,
+  onScreen, tap, looks, setHidden, playerX, startRace, screenText, trafficNear, raceAgain, steers, pageErrors,
+  expectNoPageErrors, run,
 };

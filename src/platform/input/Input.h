@@ -11,6 +11,8 @@ struct InputState {
     bool pointerDown = false;   // the primary pointer went down in this frame
     bool pointerUp = false;     // ... came up in this frame
     bool pointerHeld = false;   // ... is held
+    bool pointerCancel = false; // ... was taken by the system (a call, a gesture, a lost focus): it
+                                // ended without a release, so it presses nothing
     Vec2 pointer;               // its position in screen pixels, origin top-left
     float accelX = 0;           // accelerometer x in g
     bool backDown = false;      // the back key went down in this frame
@@ -19,10 +21,11 @@ struct InputState {
     NavKey nav = NavKey::None;  // a menu key went down in this frame
     bool confirmDown = false;   // Enter, Space or a gamepad's A went down in this frame
     bool confirmUp = false;     // ... came up in this frame
+    bool confirmCancel = false; // ... was held when the focus went elsewhere: it presses nothing
 
     // Clears the one-frame edges before the backend reports the next frame's events.
     void BeginFrame() {
-        pointerDown = pointerUp = backDown = confirmDown = confirmUp = false;
+        pointerDown = pointerUp = pointerCancel = backDown = confirmDown = confirmUp = confirmCancel = false;
         nav = NavKey::None;
     }
 };

@@ -10,15 +10,19 @@ void PointerQueue::Push(Kind kind, Vec2 at) {
     else if (kind != Kind::Move) events_[count_ - 1] = {kind, at};  // a flood: keep the newest edge
 }
 
+void PointerQueue::End(InputState& in, Vec2 at, bool cancelled) {
+    in.pointer = at;
+    (cancelled ? in.pointerCancel : in.pointerUp) = true;
+    in.pointerHeld = false;
+}
+
 void PointerQueue::Deliver(InputState& in, float scale, Vec2 offset) {
     // The queue keeps its own idea of held: what reads the InputState may clear its flags (an
     // advert takes the pointer), and the release must still come when the finger lifts.
     bool pressed = false, released = false;
     if (releasePending_) {
         releasePending_ = false;
-        in.pointer = releaseAt_;
-        in.pointerUp = true;
-        in.pointerHeld = false;
+        End(in, releaseAt_, pendingIsCancel_);
         released = true;
     }
     int i = 0;
@@ -39,13 +43,12 @@ void PointerQueue::Deliver(InputState& in, float scale, Vec2 offset) {
             // Pressed and released in this frame: the release arrives in the next frame.
             held_ = false;
             releasePending_ = true;
+            pendingIsCancel_ = e.kind == Kind::Cancel;
             releaseAt_ = at;
             ++i;
             break;
         } else {
-            in.pointer = at;
-            in.pointerUp = true;
-            in.pointerHeld = false;
+            End(in, at, e.kind == Kind::Cancel);
             held_ = false;
             released = true;
         }

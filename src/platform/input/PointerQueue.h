@@ -16,7 +16,8 @@ public:
     void Down(Vec2 at) { Push(Kind::Down, at); }
     void Move(Vec2 at) { Push(Kind::Move, at); }
     void Up(Vec2 at) { Push(Kind::Up, at); }
-    // A release where the pointer last was (the page lost it: hidden, touch cancelled).
+    // The system took the pointer (page hidden, touch cancelled, focus lost): it ends where it
+    // last was, as pointerCancel rather than a release, so it presses nothing.
     void Cancel() { Push(Kind::Cancel, {}); }
 
     // This frame's pointer into in (after in.BeginFrame()); positions become at x scale - offset.
@@ -30,11 +31,14 @@ private:
     };
     static constexpr int kMaxEvents = 64;
     void Push(Kind kind, Vec2 at);
+    // The pointer's end in this frame: a release, or the system's cancel.
+    static void End(InputState& in, Vec2 at, bool cancelled);
 
     Event events_[kMaxEvents];
     int count_ = 0;
     bool held_ = false;
     bool releasePending_ = false;
+    bool pendingIsCancel_ = false;
     Vec2 releaseAt_;
 };
 

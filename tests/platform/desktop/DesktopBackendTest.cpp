@@ -73,7 +73,8 @@ TEST(DesktopBackend, RunsFramesOnTheOffscreenDriver) {
     world.app().keepScreenOn = false;
     ASSERT_TRUE(backend->BeginFrame(world));
     EXPECT_EQ(recorder->calls, (std::vector<bool>{true, false}));
-    EXPECT_TRUE(world.input().pointerUp) << "losing focus let go of the pointer";
+    EXPECT_TRUE(world.input().pointerCancel) << "losing focus let go of the pointer";
+    EXPECT_FALSE(world.input().pointerUp) << "a lost focus is no release over what the pointer held";
     EXPECT_FALSE(world.input().pointerHeld);
     EXPECT_TRUE(SDL_IsScreenSaverEnabled());
 

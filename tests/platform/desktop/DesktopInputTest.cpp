@@ -123,14 +123,19 @@ TEST(DesktopInput, BackKeysAndSteeringKeys) {
     EXPECT_FALSE(in.leftHeld);
     EXPECT_TRUE(in.rightHeld);
 
-    // Losing focus lets go of everything held.
-    Frame(input, in, g, {Mouse(SDL_MOUSEBUTTONDOWN, 500, 480)});
+    // Losing focus lets go of everything held; the button held down presses nothing.
+    Frame(input, in, g, {Mouse(SDL_MOUSEBUTTONDOWN, 500, 480), Key(SDL_KEYDOWN, SDLK_RETURN)});
     input.BeginFrame(in);
     input.ReleaseAll(in);
     input.EndEvents(in);
+    EXPECT_TRUE(in.confirmCancel) << "the held Enter presses nothing either";
     EXPECT_FALSE(in.rightHeld);
     EXPECT_FALSE(in.pointerHeld);
-    EXPECT_TRUE(in.pointerUp);
+    EXPECT_FALSE(in.pointerUp) << "a lost focus is no release over the button";
+    EXPECT_TRUE(in.pointerCancel);
+    Frame(input, in, g, {Mouse(SDL_MOUSEBUTTONUP, 500, 480), Key(SDL_KEYUP, SDLK_RIGHT)});
+    EXPECT_FALSE(in.pointerUp) << "the release that comes back later ends nothing";
+    EXPECT_FALSE(in.rightHeld);
 }
 
 TEST(DesktopInput, AQuickClickIsAPressThenAReleaseInTheNextFrame) {

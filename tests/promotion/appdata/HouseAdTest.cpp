@@ -141,6 +141,17 @@ TEST_F(HouseAd, APressActsOnlyWhereItBegan) {
     t.RunFor(0.5);
     EXPECT_TRUE(MyAPIController::IsPromotionInterstitialShowing());
     EXPECT_TRUE(OpenedUrls().empty());
+    // A touch the system takes away on close: the button back, nothing selected, the ad stays,
+    // and a later release over close ends nothing.
+    t.PointerOn("promotionInterstitial/closeBt", true);
+    t.Frame();
+    t.world.input().pointerCancel = true;
+    t.world.input().pointerHeld = false;
+    t.Frame();
+    EXPECT_EQ(close->localScale, rest);
+    t.PointerOn("promotionInterstitial/closeBt", false);
+    t.Frame();
+    EXPECT_TRUE(MyAPIController::IsPromotionInterstitialShowing());
 }
 
 TEST(HouseAdOnScreens, PlayNowAndThePictureOpenTheStoreAfterAScaledTenthOfASecond) {

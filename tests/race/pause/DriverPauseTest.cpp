@@ -104,4 +104,38 @@ TEST_F(DriverRun, EveryButtonOfTheLayerAnswersInTheDriver) {
     EXPECT_EQ(home.Member("timeScale").AsDouble(), 1);
 }
 
+// A touch the system takes (a call, the notification shade, a lost window focus) presses nothing
+// and stops steering, wherever the finger was.
+TEST_F(DriverRun, ACancelledTouchPressesNothingAndStopsSteering) {
+    struct Case {
+        const char* name;
+        const char* script;   // ends with a snapshot "after"
+        int scene;            // the scene the run is in at "after"
+    } cases[] = {
+        {"cancel on the pause layer's exit", "3 back\n3.5 down-on exitBt\n3.6 cancel\n3.7 up-on exitBt\n4 snapshot after\n", 1},
+        {"focus lost on the pause layer's exit",
+         "3 back\n3.5 down-on exitBt\n3.6 focus lost\n3.8 focus gained\n3.9 up-on exitBt\n4 snapshot after\n", 1},
+        {"cancel on the home menu's sound button", "0.1 snapshot before\n0.2 down-on soundBt\n0.3 cancel\n0.4 up-on soundBt\n0.6 snapshot after\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool home = c.scene == 0;
+        Run(std::string(home ? "" : "0.5 tap startBt\n") + c.script + "4.1 quit\n");
+        auto after = Snap("after");
+        EXPECT_EQ(after.Member("scene").AsInt(), c.scene);
+        if (home) {
+            EXPECT_EQ(Param(after, "sound"), Param(Snap("before"), "sound")) << "the sound button did not toggle";
+        } else {
+            EXPECT_TRUE(Active(after, "pauseLayer")) << "the race stays paused";
+        }
+    }
+
+    // Holding the right half steers until the touch is cancelled; then the car holds its line.
+    Run("0.5 tap startBt\n14 snapshot start\n14 down 0.85 0.8\n14.5 snapshot held\n14.5 cancel\n14.6 snapshot cancelled\n"
+        "15.5 snapshot later\n15.6 quit\n");
+    auto x = [&](const char* label) { return NodeAt(Snap(label), "player").Member("x").AsDouble(); };
+    EXPECT_GT(x("held"), x("start") + 0.1) << "steered right while held";
+    EXPECT_NEAR(x("later"), x("cancelled"), 0.02) << "no steering after the cancel";
+}
+
 }  // namespace

@@ -149,5 +149,42 @@ TEST_F(PauseFocus, ConfirmPressesOnTheKeyAndRunsTheButtonOnItsRelease) {
     EXPECT_EQ(t.world.activeSceneIndex(), 0);
 }
 
+// Enter held on Continue when the window loses the focus: its release never comes here, and the
+// press ends with nothing run.
+TEST_F(PauseFocus, AConfirmKeyHeldWhenTheFocusGoesPressesNothing) {
+    Back();
+    Key(NavKey::Next);
+    ASSERT_EQ(Focused(), "continueBt");
+    const platform::Vec3 rest = t.Node("continueBt")->localPosition;
+    ConfirmDown();
+    t.world.input().confirmCancel = true;
+    t.Frame();
+    EXPECT_NEAR(t.Node("continueBt")->localPosition.x, rest.x, 1e-5) << "back at rest";
+    ConfirmUp();
+    EXPECT_TRUE(Active("pauseLayer")) << "Continue did not run";
+    EXPECT_EQ(TimeScale(), 0);
+    ConfirmDown();
+    ConfirmUp();
+    EXPECT_FALSE(Active("pauseLayer")) << "the next Enter presses it";
+}
+
+TEST_F(PauseFocus, EscapeThenEnterResumesTheRace) {
+    Back();
+    ASSERT_TRUE(Active("pauseLayer"));
+    ConfirmDown();
+    EXPECT_EQ(Focused(), "") << "the default button is pressed without showing the highlight";
+    ConfirmUp();
+    EXPECT_FALSE(Active("pauseLayer")) << "Enter pressed Continue";
+    EXPECT_EQ(TimeScale(), 1);
+
+    // At game over there is no default: the first Enter only shows the highlight.
+    gc->GameOver();
+    t.Frame();
+    ConfirmDown();
+    ConfirmUp();
+    EXPECT_TRUE(Active("pauseLayer"));
+    EXPECT_NE(Focused(), "");
+}
+
 }  // namespace
 }  // namespace rb::test

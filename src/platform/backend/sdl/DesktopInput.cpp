@@ -15,6 +15,25 @@ Vec2 MapFinger(float fx, float fy, const WindowGeometry& g) {
             fy * static_cast<float>(g.drawableHeight) - static_cast<float>(g.view.y)};
 }
 
+// SDL's key codes as the shared key map names them.
+Key KeyOf(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_AC_BACK: return Key::Back;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Enter;
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_TAB: return Key::Tab;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_a: return Key::A;
+        case SDLK_d: return Key::D;
+        default: return Key::Other;
+    }
+}
+
 }  // namespace
 
 // How far the stick must lean (of 32767) to steer or move the focus.
@@ -31,8 +50,8 @@ void DesktopInput::CloseGamepads() {
 }
 
 void DesktopInput::Steer(InputState& in) const {
-    in.leftHeld = arrowLeft_ || keyA_ || padLeft_ || stickX_ < 0;
-    in.rightHeld = arrowRight_ || keyD_ || padRight_ || stickX_ > 0;
+    in.leftHeld = keys_.leftHeld() || padLeft_ || stickX_ < 0;
+    in.rightHeld = keys_.rightHeld() || padRight_ || stickX_ > 0;
 }
 
 // The stick steers while it leans and moves the focus once each time it starts leaning.
@@ -89,26 +108,11 @@ void DesktopInput::Handle(const SDL_Event& e, InputState& in, const WindowGeomet
             pointer_.Up(MapFinger(e.tfinger.x, e.tfinger.y, g));
             break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            bool down = e.type == SDL_KEYDOWN;
-            SDL_Keycode key = e.key.keysym.sym;
-            if (down && !e.key.repeat && (key == SDLK_ESCAPE || key == SDLK_AC_BACK)) in.backDown = true;
-            if (key == SDLK_LEFT) arrowLeft_ = down;
-            if (key == SDLK_RIGHT) arrowRight_ = down;
-            if (key == SDLK_a) keyA_ = down;
-            if (key == SDLK_d) keyD_ = down;
+        case SDL_KEYUP:
+            keys_.Handle(in, KeyOf(e.key.keysym.sym), e.type == SDL_KEYDOWN, e.key.repeat != 0,
+                         (e.key.keysym.mod & KMOD_SHIFT) != 0);
             Steer(in);
-            const bool confirm = key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE;
-            if (confirm && !e.key.repeat) (down ? in.confirmDown : in.confirmUp) = true;
-            if (!down) break;
-            // Held arrows repeat the move, as menus do.
-            if (key == SDLK_UP) in.nav = NavKey::Up;
-            if (key == SDLK_DOWN) in.nav = NavKey::Down;
-            if (key == SDLK_LEFT) in.nav = NavKey::Left;
-            if (key == SDLK_RIGHT) in.nav = NavKey::Right;
-            if (key == SDLK_TAB) in.nav = (e.key.keysym.mod & KMOD_SHIFT) ? NavKey::Previous : NavKey::Next;
             break;
-        }
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) pads_.push_back(pad);
             break;
@@ -128,7 +132,10 @@ void DesktopInput::Handle(const SDL_Event& e, InputState& in, const WindowGeomet
         case SDL_CONTROLLERBUTTONUP: {
             const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
             switch (e.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_A: (down ? in.confirmDown : in.confirmUp) = true; break;
+                case SDL_CONTROLLER_BUTTON_A:
+                    (down ? in.confirmDown : in.confirmUp) = true;
+                    padConfirm_ = down;
+                    break;
                 case SDL_CONTROLLER_BUTTON_B:
                 case SDL_CONTROLLER_BUTTON_BACK: if (down) in.backDown = true; break;
                 case SDL_CONTROLLER_BUTTON_DPAD_UP: if (down) in.nav = NavKey::Up; break;
@@ -158,7 +165,9 @@ void DesktopInput::Handle(const SDL_Event& e, InputState& in, const WindowGeomet
 void DesktopInput::ReleaseAll(InputState& in) {
     if (owner_ != Owner::None) pointer_.Cancel();
     owner_ = Owner::None;
-    arrowLeft_ = arrowRight_ = keyA_ = keyD_ = padLeft_ = padRight_ = false;
+    keys_.ReleaseAll(in);
+    if (padConfirm_) in.confirmCancel = true;
+    padLeft_ = padRight_ = padConfirm_ = false;
     stickX_ = stickY_ = 0;
     in.leftHeld = in.rightHeld = false;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Turns SDL events into the engine's InputState: mouse button 0 or the first finger is the primary
-// pointer (a second finger does nothing), Escape, the Android back key and a gamepad's B are the back
-// key; Left/Right, A/D, a gamepad's d-pad and left stick steer; arrows, the d-pad, the stick and Tab
-// move the menu focus, Enter, Space and a gamepad's A press it; an accelerometer gives x in g.
+// pointer (a second finger does nothing); keys go through the shared key map (input/KeyMap.h), with
+// the Android back key as Escape; a gamepad's B is the back key, its d-pad and left stick steer and
+// move the menu focus, its A presses it; an accelerometer gives x in g. A lost focus cancels a held
+// pointer (it presses nothing) and lets go of the steering.
 // Gamepads come and go while the game runs (SDL's game controller events).
 //
 // The pointer keeps the rule every backend keeps (input/PointerQueue.h): a press and its release
@@ -18,6 +19,7 @@
 
 #include "platform/render/ViewLayout.h"
 #include "platform/input/Input.h"
+#include "platform/input/KeyMap.h"
 #include "platform/input/PointerQueue.h"
 
 namespace platform {
@@ -38,7 +40,8 @@ public:
     void Handle(const SDL_Event& e, InputState& in, const WindowGeometry& g);
     // After the frame's events: the frame's pointer, and tilt from the accelerometer when there is one.
     void EndEvents(InputState& in);
-    // Lets go of the pointer and the steering keys (the window lost focus, so their releases may never come).
+    // Cancels a held pointer and a held Enter, Space or A (they press nothing) and lets go of the
+    // steering keys: the window lost focus, so their releases may never come.
     void ReleaseAll(InputState& in);
     // Opens the first accelerometer, when the system has one (needs SDL's sensor subsystem).
     void OpenAccelerometer();
@@ -59,8 +62,9 @@ private:
     SDL_TouchID touch_ = 0;
     SDL_Sensor* accel_ = nullptr;
     std::vector<SDL_GameController*> pads_;
-    // Held steering, by source: arrow keys, A/D, d-pad, stick (-1, 0 or 1 past the dead zone).
-    bool arrowLeft_ = false, arrowRight_ = false, keyA_ = false, keyD_ = false, padLeft_ = false, padRight_ = false;
+    KeyMap keys_;
+    // Held steering from the gamepad: d-pad, stick (-1, 0 or 1 past the dead zone).
+    bool padLeft_ = false, padRight_ = false, padConfirm_ = false;
     int stickX_ = 0, stickY_ = 0;
 };
 

@@ -1,9 +1,9 @@
 #include "platform/backend/web/WebInput.h"
 
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "platform/backend/web/WebPage.h"
 
@@ -14,8 +14,28 @@ namespace {
 // Standard gravity: devicemotion reports m/s^2, the game reads g.
 constexpr double kGravity = 9.80665;
 
+// Emscripten's own devicemotion callback never says which readings an event carries, so the page
+// listens itself and keeps the latest x of accelerationIncludingGravity (null until one comes).
+EM_JS(void, rb_listen_motion, (), {
+    Module.rbAccelX = null;
+    window.addEventListener('devicemotion', function(e) {
+        var a = e.accelerationIncludingGravity;
+        if (a && typeof a.x === 'number' && isFinite(a.x)) Module.rbAccelX = a.x;
+    });
+});
+EM_JS(double, rb_motion_x, (), { return Module.rbAccelX === null ? NaN : Module.rbAccelX; });
+
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
     auto* in = static_cast<WebInput*>(user);
+    if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
+        // The system took the touches (a call, the notification shade, a gesture). Ours is gone
+        // unless the event still lists it as down.
+        bool oursDown = false;
+        for (int i = 0; i < e->numTouches; ++i)
+            oursDown = oursDown || (!e->touches[i].isChanged && in->OwnsTouch(e->touches[i].identifier));
+        if (!oursDown) in->CancelTouch();
+        return EM_TRUE;
+    }
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
@@ -42,22 +62,16 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
 
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
     auto* in = static_cast<WebInput*>(user);
-    const bool ours = std::strcmp(e->key, "Escape") == 0 || std::strcmp(e->key, "ArrowLeft") == 0 ||
-                      std::strcmp(e->key, "ArrowRight") == 0;
-    if (!ours) return EM_FALSE;
-    in->Key(e->key, type == EMSCRIPTEN_EVENT_KEYDOWN, e->repeat);
+    // Keys the game leaves alone stay the browser's (reload, zoom, its own shortcuts).
+    if (e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;
+    if (!in->Key(KeyFromDomName(e->key), type == EMSCRIPTEN_EVENT_KEYDOWN, e->repeat, e->shiftKey)) return EM_FALSE;
     if (type == EMSCRIPTEN_EVENT_KEYUP) WebPage::OnUserGesture(false);
     return EM_TRUE;
 }
 
-EM_BOOL OnMotion(int, const EmscriptenDeviceMotionEvent* e, void* user) {
-    // Emscripten 3.1.6 leaves supportedFields 0 even for a real reading, so the reading itself
-    // says whether there is one (a browser without it gives no number).
-    if (!std::isfinite(e->accelerationIncludingGravityX)) return EM_FALSE;
-    // Android's browsers report the push against gravity (right edge down reads negative x);
-    // the game reads gravity's own direction, as the desktop does. iOS reports the opposite sign.
-    const double sign = WebPage::IsAppleMobile() ? 1.0 : -1.0;
-    static_cast<WebInput*>(user)->Tilt(sign * e->accelerationIncludingGravityX / kGravity);
+// The window lost the focus: the releases of what is held go elsewhere.
+EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* user) {
+    static_cast<WebInput*>(user)->ReleaseAll();
     return EM_FALSE;
 }
 
@@ -74,7 +88,8 @@ void WebInput::Listen(const char* canvas) {
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnMouse);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnKey);
-    emscripten_set_devicemotion_callback(this, EM_FALSE, OnMotion);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnBlur);
+    rb_listen_motion();
 }
 
 void WebInput::PointerDown(int owner, long id, double x, double y) {
@@ -95,10 +110,14 @@ void WebInput::PointerUp(int owner, long id, double x, double y) {
     pointer_.Up({static_cast<float>(x), static_cast<float>(y)});
 }
 
-void WebInput::Key(const char* key, bool down, bool repeat) {
-    if (std::strcmp(key, "Escape") == 0) back_ = back_ || (down && !repeat);
-    if (std::strcmp(key, "ArrowLeft") == 0) left_ = down;
-    if (std::strcmp(key, "ArrowRight") == 0) right_ = down;
+void WebInput::CancelTouch() {
+    if (owner_ != kTouch) return;
+    owner_ = kNone;
+    pointer_.Cancel();
+}
+
+bool WebInput::Key(platform::Key key, bool down, bool repeat, bool shift) {
+    return keys_.Handle(keyEdges_, key, down, repeat, shift);
 }
 
 void WebInput::ReleaseAll() {
@@ -106,16 +125,25 @@ void WebInput::ReleaseAll() {
         owner_ = kNone;
         pointer_.Cancel();
     }
-    left_ = right_ = false;
+    keys_.ReleaseAll(keyEdges_);
 }
 
 void WebInput::BeginFrame(InputState& in, const ViewRect& view, double cssToPx) {
     in.BeginFrame();
     pointer_.Deliver(in, static_cast<float>(cssToPx), {static_cast<float>(view.x), static_cast<float>(view.y)});
-    in.backDown = back_;
-    back_ = false;
-    in.leftHeld = left_;
-    in.rightHeld = right_;
+    // The keys' edges since the last frame.
+    in.backDown = keyEdges_.backDown;
+    in.nav = keyEdges_.nav;
+    in.confirmDown = keyEdges_.confirmDown;
+    in.confirmUp = keyEdges_.confirmUp;
+    in.confirmCancel = keyEdges_.confirmCancel;
+    keyEdges_.BeginFrame();
+    in.leftHeld = keys_.leftHeld();
+    in.rightHeld = keys_.rightHeld();
+    // Android's browsers report the push against gravity (right edge down reads negative x);
+    // the game reads gravity's own direction, as the desktop does. iOS reports the opposite sign.
+    const double x = rb_motion_x();
+    if (!std::isnan(x)) accelX_ = static_cast<float>((WebPage::IsAppleMobile() ? 1.0 : -1.0) * x / kGravity);
     in.accelX = accelX_;
 }
 
