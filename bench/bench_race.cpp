@@ -98,7 +98,7 @@ void BM_RecordingCost(benchmark::State& state) {
     const bool touchPlay = state.range(0) == 1;
     Race race;
     for (int i = 0; i < 20 * 60; ++i) race.Frame();
-    rb::app::ReplayRecorder recorder({"bench", 1, 1080, 1920, {}, {}});
+    rb::app::ReplayRecorder recorder({"bench", 1, 1080, 1920, {}, {}, {}});
     using Clock = std::chrono::steady_clock;
     Clock::duration recorded{}, plain{};
     long n = 0, recordedFrames = 0;
@@ -115,7 +115,7 @@ void BM_RecordingCost(benchmark::State& state) {
             in.pointerUp = !in.pointerHeld;
             in.pointer = {n % 140 == 0 ? 100.0f : 980.0f, 1500.0f};
         }
-        if (record) recorder.BeforeFrame(in, 1080, 1920, dt);
+        if (record) recorder.BeforeFrame(in, 1080, 1920, {}, dt);
         race.Frame(dt);
         if (record) recorder.AfterFrame(*race.world, race.hooks);
         ++n;

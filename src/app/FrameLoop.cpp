@@ -290,6 +290,7 @@ bool FrameLoop::SetUp(int* status) {
     if (replay_) {
         world.camera().screenWidth = replay_->viewWidth;
         world.camera().screenHeight = replay_->viewHeight;
+        world.camera().safeArea = replay_->safeArea;
     }
     // Windowed sessions always keep their recording (F9 saves it); headless ones with --record.
     if (!replay_ && (!opt_.headless || !opt_.recordFile.empty())) {
@@ -361,6 +362,7 @@ void FrameLoop::StartRecording(const std::string& prefsText) {
     start.seed = seed_;
     start.viewWidth = world_->camera().screenWidth;
     start.viewHeight = world_->camera().screenHeight;
+    start.safeArea = world_->camera().safeArea;
     if (!opt_.configFile.empty()) start.config = FileText(opt_.configFile);
     if (!prefsText.empty()) start.prefs = prefsText;
     recorder_ = std::make_unique<ReplayRecorder>(start);
@@ -439,7 +441,8 @@ bool FrameLoop::Step() {
         status_ = 2;
         return false;
     }
-    if (recorder_) recorder_->BeforeFrame(world.input(), world.camera().screenWidth, world.camera().screenHeight, dt);
+    if (recorder_)
+        recorder_->BeforeFrame(world.input(), world.camera().screenWidth, world.camera().screenHeight, world.camera().safeArea, dt);
     http_->Poll();
     world.Step(dt);
     if (recorder_) recorder_->AfterFrame(world, hooks_);

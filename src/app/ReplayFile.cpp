@@ -81,6 +81,18 @@ std::string RestAfter(const std::string& line, size_t words) {
     return rest;
 }
 
+// "view W H" or "v W H", optionally followed by the safe-area insets T R B L.
+bool ReadView(const std::vector<std::string>& w, int* width, int* height, platform::SafeInsets* safeArea) {
+    long v[6] = {0, 0, 0, 0, 0, 0};
+    if (w.size() != 3 && w.size() != 7) return false;
+    for (size_t k = 1; k < w.size(); ++k)
+        if (!ReadLong(w[k], k <= 2 ? 1 : 0, 16384, &v[k - 1])) return false;
+    *width = static_cast<int>(v[0]);
+    *height = static_cast<int>(v[1]);
+    *safeArea = {static_cast<int>(v[2]), static_cast<int>(v[3]), static_cast<int>(v[4]), static_cast<int>(v[5])};
+    return true;
+}
+
 }  // namespace
 
 std::string QuoteText(const std::string& text) { return platform::JsonEscape(text); }
@@ -183,11 +195,9 @@ bool ParseReplay(const std::string& text, const std::string& file, Replay* out, 
                     return fail("'seed' takes a whole number from 0 to 4294967295");
                 out->seed = static_cast<uint32_t>(seed);
             } else if (key == "view") {
-                long width = 0, height = 0;
-                if (w.size() != 3 || !ReadLong(w[1], 1, 16384, &width) || !ReadLong(w[2], 1, 16384, &height))
-                    return fail("'view' takes the width and height in pixels, 1 to 16384");
-                out->viewWidth = static_cast<int>(width);
-                out->viewHeight = static_cast<int>(height);
+                if (!ReadView(w, &out->viewWidth, &out->viewHeight, &out->safeArea))
+                    return fail("'view' takes the width and height in pixels, 1 to 16384, and optionally the safe-area "
+                                "insets top, right, bottom, left in pixels");
             } else {
                 std::string value;
                 if (w.size() == 2 && w[1] == "none") continue;
@@ -215,11 +225,9 @@ bool ParseReplay(const std::string& text, const std::string& file, Replay* out, 
             item.paused = w[1] == "1";
         } else if (key == "v") {
             item.kind = ReplayItem::Kind::View;
-            long width = 0, height = 0;
-            if (w.size() != 3 || !ReadLong(w[1], 1, 16384, &width) || !ReadLong(w[2], 1, 16384, &height))
-                return fail("'v' takes the width and height in pixels, 1 to 16384");
-            item.width = static_cast<int>(width);
-            item.height = static_cast<int>(height);
+            if (!ReadView(w, &item.width, &item.height, &item.safeArea))
+                return fail("'v' takes the width and height in pixels, 1 to 16384, and optionally the safe-area insets "
+                            "top, right, bottom, left in pixels");
         } else if (key == "c") {
             item.kind = ReplayItem::Kind::Command;
             if (w.size() < 2) return fail("'c' takes a command name and its arguments");

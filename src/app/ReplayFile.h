@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/render/Camera.h"
+
 namespace rb::app {
 
 // The first line of every replay file, followed by the format's version.
@@ -44,6 +46,7 @@ struct ReplayItem {
     std::vector<std::pair<std::string, std::string>> fields;  // Input: NAME=VALUE pairs; Command: name, then args
     bool paused = false;                                       // Pause
     int width = 0, height = 0;                                 // View
+    platform::SafeInsets safeArea;                             // View
     long count = 0;                                            // Frames: how many
     std::optional<double> dt;                                  // Frames: the time step from these frames on
     long frame = 0;                                            // Check: after which frame
@@ -56,6 +59,7 @@ struct Replay {
     std::string build;
     uint32_t seed = 1;
     int viewWidth = 0, viewHeight = 0;
+    platform::SafeInsets safeArea;
     std::optional<std::string> config;   // the --config file's text
     std::optional<std::string> prefs;    // the preferences store's file at the start
     std::vector<ReplayItem> items;

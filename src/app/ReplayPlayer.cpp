@@ -84,6 +84,7 @@ bool ReplayPlayer::BeforeFrame(double* dt) {
             case ReplayItem::Kind::View:
                 world_.camera().screenWidth = item.width;
                 world_.camera().screenHeight = item.height;
+                world_.camera().safeArea = item.safeArea;
                 break;
             case ReplayItem::Kind::Command: {
                 std::vector<std::string> args;

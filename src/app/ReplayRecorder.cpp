@@ -18,14 +18,23 @@ std::string OptionalText(const char* key, const std::optional<std::string>& text
     return std::string(key) + " " + (text ? QuoteText(*text) : "none") + "\n";
 }
 
+// The view's size, and its safe-area insets when it has any (top, right, bottom, left).
+std::string ViewText(int width, int height, const platform::SafeInsets& a) {
+    std::string text = std::to_string(width) + " " + std::to_string(height);
+    if (!(a == platform::SafeInsets{}))
+        text += " " + std::to_string(a.top) + " " + std::to_string(a.right) + " " + std::to_string(a.bottom) + " " +
+                std::to_string(a.left);
+    return text;
+}
+
 }  // namespace
 
 ReplayRecorder::ReplayRecorder(const ReplayStart& start, long maxFrames)
-    : lastWidth_(start.viewWidth), lastHeight_(start.viewHeight), maxFrames_(maxFrames) {
+    : lastWidth_(start.viewWidth), lastHeight_(start.viewHeight), lastSafeArea_(start.safeArea), maxFrames_(maxFrames) {
     text_ = std::string(kReplayMagic) + " " + std::to_string(kReplayFormat) + "\n";
     text_ += "build " + QuoteText(start.build) + "\n";
     text_ += "seed " + std::to_string(start.seed) + "\n";
-    text_ += "view " + std::to_string(start.viewWidth) + " " + std::to_string(start.viewHeight) + "\n";
+    text_ += "view " + ViewText(start.viewWidth, start.viewHeight, start.safeArea) + "\n";
     text_ += OptionalText("config", start.config);
     text_ += OptionalText("prefs", start.prefs);
 }
@@ -61,12 +70,14 @@ void ReplayRecorder::FlushRun() {
     runCount_ = 0;
 }
 
-void ReplayRecorder::BeforeFrame(const platform::InputState& input, int viewWidth, int viewHeight, double dt) {
+void ReplayRecorder::BeforeFrame(const platform::InputState& input, int viewWidth, int viewHeight,
+                                 const platform::SafeInsets& safeArea, double dt) {
     if (full_) return;
-    if (viewWidth != lastWidth_ || viewHeight != lastHeight_) {
-        pending_ += "v " + std::to_string(viewWidth) + " " + std::to_string(viewHeight) + "\n";
+    if (viewWidth != lastWidth_ || viewHeight != lastHeight_ || !(safeArea == lastSafeArea_)) {
+        pending_ += "v " + ViewText(viewWidth, viewHeight, safeArea) + "\n";
         lastWidth_ = viewWidth;
         lastHeight_ = viewHeight;
+        lastSafeArea_ = safeArea;
     }
     if (!SameInput(lastInput_, input)) {
         std::string changes;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 
 namespace platform {
 class DriverHooks;
@@ -25,6 +26,7 @@ struct ReplayStart {
     std::string build;
     uint32_t seed = 1;
     int viewWidth = 0, viewHeight = 0;
+    platform::SafeInsets safeArea;       // of the view, in its pixels
     std::optional<std::string> config;   // the --config file's text
     std::optional<std::string> prefs;    // the preferences store's file as the session starts
 };
@@ -38,7 +40,8 @@ public:
     explicit ReplayRecorder(const ReplayStart& start, long maxFrames = kMaxFrames);
 
     // The coming frame: its time step, its input and the view it is laid out in.
-    void BeforeFrame(const platform::InputState& input, int viewWidth, int viewHeight, double dt);
+    void BeforeFrame(const platform::InputState& input, int viewWidth, int viewHeight, const platform::SafeInsets& safeArea,
+                     double dt);
     // After the frame ran: checks the state when one is due.
     void AfterFrame(platform::World& world, const platform::DriverHooks& hooks);
 
@@ -66,6 +69,7 @@ private:
     std::string pending_;                // the coming frame's events
     platform::InputState lastInput_;
     int lastWidth_, lastHeight_;
+    platform::SafeInsets lastSafeArea_;
     double runDt_ = 0, lastDt_ = -1;
     long runCount_ = 0;
     long frames_ = 0;

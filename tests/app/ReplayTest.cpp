@@ -88,12 +88,12 @@ TEST(ReplayFile, ApplicationPausesComeBackBeforeTheFramesTheyCameBefore) {
     {
         test::TestWorld t;
         auto* probe = t.world.AddBehaviour<PauseProbe>(t.world.CreateNode("probe"));
-        rb::app::ReplayRecorder rec({"1.0.0", 1, 1080, 1920, {}, {}});
+        rb::app::ReplayRecorder rec({"1.0.0", 1, 1080, 1920, {}, {}, {}});
         t.world.SetPauseListener([&rec](bool paused) { rec.Pause(paused); });
         for (int f = 0; f < 30; ++f) {
             if (f == 12) t.world.NotifyApplicationPause(true);
             if (f == 20) t.world.NotifyApplicationPause(false);
-            rec.BeforeFrame(t.world.input(), 1080, 1920, 1.0 / 60);
+            rec.BeforeFrame(t.world.input(), 1080, 1920, {}, 1.0 / 60);
             t.Frame();
             rec.AfterFrame(t.world, platform::DriverHooks::Instance());
         }
@@ -116,6 +116,46 @@ TEST(ReplayFile, ApplicationPausesComeBackBeforeTheFramesTheyCameBefore) {
     EXPECT_EQ(player.framesPlayed(), 30);
 }
 
+// The safe-area insets a frame is laid out with (a phone's notch comes and goes as it turns).
+struct InsetsProbe : platform::Behaviour {
+    std::vector<platform::SafeInsets> seen;
+    void Update() override { seen.push_back(world().camera().safeArea); }
+};
+
+TEST(ReplayFile, SafeAreaInsetsComeBackInTheFramesTheyWereLaidOutWith) {
+    const platform::SafeInsets start{10, 0, 20, 0}, notch{59, 0, 34, 0};
+    std::string text;
+    std::vector<platform::SafeInsets> recorded;
+    {
+        test::TestWorld t;
+        auto* probe = t.world.AddBehaviour<InsetsProbe>(t.world.CreateNode("probe"));
+        t.world.camera().safeArea = start;
+        rb::app::ReplayRecorder rec({"1.0.0", 1, 1080, 1920, start, {}, {}});
+        for (int f = 0; f < 12; ++f) {
+            if (f == 5) t.world.camera().safeArea = notch;
+            rec.BeforeFrame(t.world.input(), 1080, 1920, t.world.camera().safeArea, 1.0 / 60);
+            t.Frame();
+            rec.AfterFrame(t.world, platform::DriverHooks::Instance());
+        }
+        recorded = probe->seen;
+        text = rec.Text(std::string("{}"));
+    }
+    rb::app::Replay replay;
+    std::string error;
+    ASSERT_TRUE(rb::app::ParseReplay(text, "r", &replay, &error)) << error;
+    EXPECT_EQ(replay.safeArea, start);
+    test::TestWorld t;
+    auto* probe = t.world.AddBehaviour<InsetsProbe>(t.world.CreateNode("probe"));
+    t.world.camera().safeArea = replay.safeArea;   // as the driver sets up a replay
+    rb::app::ReplayPlayer player(replay, t.world, platform::DriverHooks::Instance());
+    double dt = 0;
+    while (player.BeforeFrame(&dt)) {
+        t.world.Step(dt);
+        player.AfterFrame();
+    }
+    EXPECT_EQ(probe->seen, recorded);
+}
+
 // A node that follows the tilt, so the checks have something the input moves.
 struct TiltFollower : platform::Behaviour {
     void Update() override { node().localPosition.x += world().input().accelX; }
@@ -126,10 +166,10 @@ TEST(ReplayFile, ARecordingAtItsBoundEndsThereWithACheckAndReplaysToIt) {
     {
         test::TestWorld t;
         t.world.AddBehaviour<TiltFollower>(t.world.CreateNode("follower"));
-        rb::app::ReplayRecorder rec({"1.0.0", 1, 1080, 1920, {}, {}}, 130);
+        rb::app::ReplayRecorder rec({"1.0.0", 1, 1080, 1920, {}, {}, {}}, 130);
         for (int f = 0; f < 400; ++f) {
             t.world.input().accelX = f < 100 ? 0.4f : -0.4f;
-            rec.BeforeFrame(t.world.input(), 1080, 1920, 1.0 / 60);
+            rec.BeforeFrame(t.world.input(), 1080, 1920, {}, 1.0 / 60);
             t.Frame();
             rec.AfterFrame(t.world, platform::DriverHooks::Instance());
         }
