@@ -14,9 +14,16 @@ const SETTINGS = 'settings.json';
 // complete it takes over at once: pages already running keep their own build (see fetch).
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE)
-    .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'no-cache' }))))
+    .then((cache) => Promise.all(FILES.map((f) => fetch(new Request(asked(f), { cache: 'no-cache' })).then((response) => {
+      if (!response.ok) throw new Error(f + ': the server answered ' + response.status);
+      return cache.put(f, response);
+    }))))
     .then(() => self.skipWaiting()));
 });
+
+// The names the page itself asks for (the game's files carry the build id), so the browser's
+// copies of what it just downloaded are reused.
+function asked(file) { return /\.(js|wasm|data)$/.test(file) ? file + '?' + CACHE.slice(PREFIX.length) : file; }
 
 self.addEventListener('activate', (event) => { event.waitUntil(self.clients.claim()); });
 
