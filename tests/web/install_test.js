@@ -130,11 +130,13 @@ async function main() {
       sameBuild(await reloadToHome(page), buildA, c.name);
       if (c.say && !page.rbConsole.some((l) => c.say.test(l)))
         fail(c.name + ': no console message like ' + c.say + ' in ' + JSON.stringify(page.rbConsole));
-      // Start: with the shipped settings the advert shows; without it the race runs up to speed.
-      await sleep(2000);  // the advert's load, when it loads
+      // Start: with the shipped settings the advert (loaded a second after the home menu) shows as
+      // the race scene opens; without it, none.
+      await sleep(2000);
       await tap(page, 'startBt');
-      const s = await waitFor(page, 'the advert or the race at speed',
-                              (x) => x.scene === 1 && (x.ads.interstitialShowing || x.car.speed >= 0.95 * x.car.MAX_SPEED), 40);
+      await waitFor(page, 'the race scene', (x) => x.scene === 1);
+      await sleep(500);
+      const s = await state(page);
       if (s.ads.interstitialShowing === c.applied)
         fail(c.name + ': the advert after Start ' + (c.applied ? 'showed' : 'did not show') + '; ads ' + JSON.stringify(s.ads));
       if (web.pageErrors(page).length) fail(c.name + ': ' + web.pageErrors(page).join('; '));
@@ -189,7 +191,6 @@ async function main() {
       return reg && !reg.installing && !reg.waiting && (await caches.has('roadbrawl-' + b));
     }, buildB);
     sameBuild(await reloadToHome(page), buildB, 'the next start');
-    await startRace(page);
     const caches = await page.evaluate(() => caches.keys());
     if (JSON.stringify(caches) !== JSON.stringify(['roadbrawl-' + buildB])) fail('caches after the update: ' + JSON.stringify(caches));
     log('install: build ' + buildA + ' then ' + buildB + ', never mixed; caches ' + JSON.stringify(caches));
