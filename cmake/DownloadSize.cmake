@@ -11,6 +11,6 @@ endif()
 set(RB_DOWNLOAD_SIZE_COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/tools/download_size.py"
   --web-dir "${RB_WEB_DIR}" --assets "${RB_ASSET_DIR}" --limit-bytes 2500000)
 add_custom_target(download_size COMMAND ${RB_DOWNLOAD_SIZE_COMMAND} DEPENDS rb_assets VERBATIM USES_TERMINAL)
-if(TARGET roadbrawl_page)
-  add_dependencies(download_size roadbrawl_page)
+if(TARGET roadbrawl_web)
+  add_dependencies(download_size roadbrawl_web)
 endif()

@@ -18,6 +18,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   emscripten nodejs chromium python3
   appstream desktop-file-utils
+  nginx libnginx-mod-http-brotli-static brotli
   clang-14 libfuzzer-14-dev
 )
 
@@ -92,7 +93,8 @@ case "$mode" in
   web)
     web_build
     echo "Road Brawl for the browser: open http://127.0.0.1:8080/ (Ctrl+C stops the server)"
-    exec python3 -m http.server 8080 --bind 127.0.0.1 --directory build-web
+    # nginx with the deployment's site settings (dist/web/): precompressed files, types, cache headers.
+    exec tools/serve_web.sh build-web 8080 build-web/nginx
     ;;
   *)
     echo "usage: tools/bootstrap.sh play|test|web|web-build" >&2

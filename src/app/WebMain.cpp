@@ -4,12 +4,15 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/FrameLoop.h"
 #include "app/Options.h"
+#include "platform/core/Log.h"
+#include "platform/services/Config.h"
 
 namespace {
 
@@ -24,6 +27,27 @@ int EndGame() {
     const int status = g_loop->Close();
     g_loop.reset();
     return status;
+}
+
+// The web build id, stamped over the zeros after linking (tools/package_web.py); the page's js
+// carries the same one, so a page can tell that its js and wasm came from one build.
+const char kWebBuild[] = "rb-web-build:0000000000000000";
+
+// Where the page puts the deployment's settings.json before main (web/deploy.js).
+constexpr const char* kDeploySettings = "/settings.json";
+
+// The deployment's settings apply as --config does, when the file is there and reads as settings;
+// a bad file is reported on the console and the shipped settings are played instead.
+void ApplyDeploySettings(rb::app::Options* options) {
+    if (!std::ifstream(kDeploySettings)) return;
+    platform::Config check;
+    std::string error;
+    if (check.Load(options->assetDir + "/config.json", kDeploySettings, &error)) {
+        options->configFile = kDeploySettings;
+        return;
+    }
+    platform::Log::Error(error + " (the deployment's settings.json beside index.html); playing with the shipped "
+                         "settings: fix the file or remove it");
 }
 
 void OneFrame() {
@@ -48,6 +72,7 @@ int StartGame() {
         return 2;
     }
     options.assetDir = "/assets";  // preloaded from the .data file
+    ApplyDeploySettings(&options);
     int status = 0;
     g_loop = rb::app::FrameLoop::Open(options, &status);
     if (!g_loop) {
@@ -66,6 +91,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rb_state() {
     g_state = g_loop ? g_loop->State("page") : std::string("null");
     return g_state.c_str();
 }
+
+// The web build id this wasm was stamped with (the page checks that its js says the same).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* rb_web_build() { return kWebBuild + sizeof("rb-web-build:") - 1; }
 
 // The session's replay so far, ending in the current state (window.rbSaveReplay() downloads it).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* rb_replay() {
