@@ -1,6 +1,7 @@
 // The shared press-and-release rule on buttons made in code: a menu layer with two buttons and a
 // dialog (under a cover node) with a button that moves and a star that does not.
 #include "ui/ButtonPanel.h"
+#include "ui/FocusRing.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,36 @@ TEST_F(Panel, PressAndReleaseByIndexFollowTheSameRule) {
     ExpectAt(star, {2, 2, 0}, "star by index");
     panel.Release(STAR);
     EXPECT_EQ(ran, (std::vector<std::string>{"A", "star"}));
+}
+
+// Tab and Shift-Tab go round the layer's list from either end: from the first button Shift-Tab
+// comes to the last, from the last Tab comes to the first.
+TEST_F(Panel, TabAndShiftTabWrapRoundTheLayersButtons) {
+    ui::FocusRing focus;
+    platform::TemplateRef noHighlight;
+    auto key = [&](platform::NavKey nav) {
+        t.world.input().BeginFrame();
+        t.world.input().nav = nav;
+        focus.Step(t.world, panel, noHighlight);
+    };
+    using platform::NavKey;
+    key(NavKey::Next);   // the first key shows the focus, on the first button
+    ASSERT_TRUE(focus.shown());
+    ASSERT_EQ(focus.focused(), A);
+    const struct {
+        NavKey nav;
+        std::size_t expect;
+        const char* what;
+    } steps[] = {
+        {NavKey::Previous, B, "Shift-Tab from the first button comes to the last"},
+        {NavKey::Next, A, "Tab from the last button comes to the first"},
+        {NavKey::Next, B, "Tab from the first goes on to the next"},
+        {NavKey::Previous, A, "Shift-Tab from the last goes back one"},
+    };
+    for (const auto& s : steps) {
+        key(s.nav);
+        EXPECT_EQ(focus.focused(), s.expect) << s.what;
+    }
 }
 
 }  // namespace
