@@ -64,18 +64,19 @@ TEST(JpegScanCount, CountsScansFromTheMarkers) {
 // Scans are passes over the whole image: a file with too many of them is refused from its
 // markers, before any is decoded (once it took minutes).
 TEST(JpegScanCap, FilesOverTheScanCapAreRefusedBeforeDecoding) {
-    const std::string overCap = "more than " + std::to_string(platform::kMaxJpegScans) + " scans";
+    // The cap is 32 scans (docs/DEVELOPING.md): stated here, not read from the code under test.
+    constexpr int kCap = 32;
+    const std::string overCap = "more than 32 scans";
     struct Case {
         const char* name;
         Bytes bytes;
         bool decodes;
     } cases[] = {
         {"ten scans", JpegWithScans(40, 24, 10), true},
-        {"scans at the cap", JpegWithScans(40, 24, platform::kMaxJpegScans), true},
-        {"lookalike markers in a segment",
-         WithSegmentAfterStart(JpegWithScans(40, 24, platform::kMaxJpegScans), 0xEF, ScanLookalikes()), true},
-        {"one scan over the cap", JpegWithScans(40, 24, platform::kMaxJpegScans + 1), false},
-        {"one over the cap behind fill bytes", WithFillBeforeScans(JpegWithScans(40, 24, platform::kMaxJpegScans + 1)), false},
+        {"scans at the cap", JpegWithScans(40, 24, kCap), true},
+        {"lookalike markers in a segment", WithSegmentAfterStart(JpegWithScans(40, 24, kCap), 0xEF, ScanLookalikes()), true},
+        {"one scan over the cap", JpegWithScans(40, 24, kCap + 1), false},
+        {"one over the cap behind fill bytes", WithFillBeforeScans(JpegWithScans(40, 24, kCap + 1)), false},
         {"every legal scan", JpegWithScans(40, 24, 704), false},
         // libjpeg's six scans, then the last one again and again: thousands of tiny scans.
         {"thousands of repeated scans", JpegWithRepeatedLastScan(40, 24, 3000), false},
