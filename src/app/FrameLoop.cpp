@@ -11,7 +11,6 @@
 #include <sstream>
 #include <cstdio>
 #include <cstring>
-#include <cstdlib>
 
 #include "app/AssetLocation.h"
 #include "app/BuildVersion.h"
@@ -182,6 +181,7 @@ bool FrameLoop::SetUp(int* status) {
 
     RegisterGameModules(registry_, hooks_);
 
+    // `shot FILE` in a headless run: the platform's offscreen renderer, where it has one.
     if (opt_.headless)
         if (platform::HeadlessBackend::ShotFunction shoot = ThisPlatform().HeadlessShot())
             platform::HeadlessBackend::SetShotFunction(std::move(shoot));
