@@ -9,6 +9,9 @@ Each problem is printed as FILE:LINE: message. What is checked:
   - the engine core (src/platform outside backend/ and net/) includes no backend, net, game or app file;
   - the backends and net include no game or app file; the game includes no backend, net or app file;
   - race/ and promotion/ include nothing from home/; in app/ only GameModules.cpp includes the game;
+  - in app/ only app/platform/ includes a backend (the headless one, every build's, excepted) or
+    tests a platform's macro (__EMSCRIPTEN__, RB_HAVE_...) in an #if: the driver loop is the same
+    for every platform, and each platform's set-up is a file of app/platform/;
   - SDL, GLES/EGL, OpenAL and curl headers only inside platform/backend/ and platform/net/, X11's
     only inside platform/backend/, and the PNG and JPEG libraries' headers only inside platform/net/;
   - no cycle between folders, except among player/, race/ and traffic/ (the race's own call graph).
@@ -32,6 +35,7 @@ GAME = {"state", "race", "player", "traffic", "home", "promotion", "ui"}
 RACE_CALL_GRAPH = {"race", "player", "traffic"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+PLATFORM_IF = re.compile(r'^\s*#\s*(if|ifdef|ifndef|elif)\b.*\b(__EMSCRIPTEN__|RB_HAVE_\w+)')
 
 # System headers and the only folders (under src/) that may include them.
 OUTSIDE_HEADERS = [
@@ -52,6 +56,10 @@ def folder_of(rel):
 def cycle_node(folder):
     """The folder as a node of the cycle check: the engine core's folders are one node."""
     return "platform" if layer_of(folder) == "core" else folder
+
+
+def in_app_platform(folder):
+    return folder == "app/platform" or folder.startswith("app/platform/")
 
 
 def layer_of(folder):
@@ -191,6 +199,9 @@ def main():
         layer = layer_of(folder)
         with open(os.path.join(SRC, rel), encoding="utf-8", errors="replace") as f:
             for lineno, text in enumerate(f, 1):
+                if layer == "app" and not in_app_platform(folder) and PLATFORM_IF.match(text):
+                    problems.append(f"src/{rel}:{lineno}: a platform #if in the driver; put the platform's "
+                                    "choice in its file of src/app/platform/ (app/Platform.h)")
                 m = INCLUDE.match(text)
                 if not m:
                     continue
@@ -215,6 +226,9 @@ def main():
                     reason = f"{folder}/ includes nothing from home/ (shared pieces live in ui/)"
                 if reason is None and layer == "app" and to_layer == "game" and rel != "app/GameModules.cpp":
                     reason = "in app/ only GameModules.cpp includes the game (the driver knows no game)"
+                if reason is None and layer == "app" and to_layer == "backend" and not in_app_platform(folder) \
+                        and to_folder != "platform/backend/headless":
+                    reason = "in app/ only app/platform/ includes a backend (each platform's set-up is its own file)"
                 if reason:
                     key = (f"src/{rel}", f"src/{inc}")
                     if key in allowed:

@@ -11,11 +11,11 @@
 #include <sstream>
 #include <cstdio>
 #include <cstring>
-#include <cstdlib>
 
 #include "app/AssetLocation.h"
 #include "app/BuildVersion.h"
 #include "app/GameModules.h"
+#include "app/Platform.h"
 #include "app/ReplayFile.h"
 #include "app/ReplayHttp.h"
 #include "app/ReplayPlayer.h"
@@ -27,23 +27,12 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/ViewLayout.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/net/ImageDecoder.h"
 #include "platform/services/HttpClient.h"
-#else
-#include "app/LazyNetServices.h"
-#endif
+#include "platform/services/ImageDecoderService.h"
 #include "platform/services/PrefsStore.h"
 #include "platform/services/ScratchFolder.h"
 #include "platform/services/Services.h"
 #include "platform/services/sim/SimulatedAdNetwork.h"
-#ifdef RB_HAVE_DESKTOP
-#include "app/ModuleLoader.h"
-#include "platform/backend/sdl/DesktopModule.h"
-#endif
-#ifdef RB_HAVE_WEB
-#include "platform/backend/web/WebBackend.h"
-#endif
 
 namespace rb::app {
 
@@ -67,23 +56,6 @@ bool MakeDirs(const std::string& path) {
 std::string AssetDirFor(const Options& options, std::string* looked) {
     return options.assetDir.empty() ? FindAssetDir(looked) : options.assetDir;
 }
-
-std::string DefaultDataDir() {
-#ifdef RB_HAVE_WEB
-    return platform::kWebDataDir;  // kept in IndexedDB
-#endif
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/roadbrawl";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/roadbrawl";
-    return ".roadbrawl";
-}
-
-#ifdef RB_HAVE_DESKTOP
-// The desktop backend's module, loaded when a window opens or a headless run takes its first shot.
-const platform::DesktopModule* Desktop(std::string* error) {
-    return static_cast<const platform::DesktopModule*>(
-        LoadModule(platform::kDesktopModuleFile, platform::kDesktopModuleEntry, error));
-}
-#endif
 
 // Prints the driver's message for a failure.
 void Complain(const std::string& message) { std::fprintf(stderr, "roadbrawl: %s\n", message.c_str()); }
@@ -184,8 +156,8 @@ bool FrameLoop::SetUp(int* status) {
     if (!config_.Load(assets_.Path("config.json"), opt_.configFile, &error)) return fail(2, error);
     platform::Services::config = &config_;
 
-    // Saves live where desktop players expect them: $XDG_DATA_HOME/roadbrawl, else ~/.local/share/roadbrawl.
-    std::string dataDir = opt_.dataDir.empty() ? DefaultDataDir() : opt_.dataDir;
+    // Saves live where the platform keeps them (the desktop: $XDG_DATA_HOME/roadbrawl).
+    std::string dataDir = opt_.dataDir.empty() ? ThisPlatform().DefaultDataDir() : opt_.dataDir;
     if (opt_.dataDir.empty() && opt_.headless) {
         // Scripts and tests never read or change the player's own saves.
         scratchData_ = platform::ScratchFolder::Create("roadbrawl-data", &error);
@@ -204,37 +176,22 @@ bool FrameLoop::SetUp(int* status) {
     }
     // The saved progress as the session starts, for its recording.
     const std::optional<std::string> prefsAtStart = FileText(dataDir + "/prefs.txt");
-#ifdef RB_HAVE_WEB
-    if (!opt_.headless) prefs_ = platform::CreateWebPrefsStore(dataDir + "/prefs.txt");
-#endif
-    if (!prefs_) prefs_ = std::make_unique<platform::FilePrefsStore>(dataDir + "/prefs.txt");
+    prefs_ = ThisPlatform().OpenPrefs(dataDir + "/prefs.txt", opt_.headless);
     platform::Services::prefs = prefs_.get();
 
     RegisterGameModules(registry_, hooks_);
 
-#ifdef RB_HAVE_DESKTOP
-    // `shot FILE` through the offscreen renderer, whose module loads at the first shot.
-    if (opt_.headless && ModuleInstalled(platform::kDesktopModuleFile))
-        platform::HeadlessBackend::SetShotFunction([](platform::World& w, const std::string& path, std::string* err) {
-            const platform::DesktopModule* desktop = Desktop(err);
-            return desktop && desktop->shootOffscreen(w, path, err);
-        });
-#endif
+    // `shot FILE` in a headless run: the platform's offscreen renderer, where it has one.
+    if (opt_.headless)
+        if (platform::HeadlessBackend::ShotFunction shoot = ThisPlatform().HeadlessShot())
+            platform::HeadlessBackend::SetShotFunction(std::move(shoot));
     bool canShoot = platform::HeadlessBackend::CanShoot();
 
     // HTTP and image decoding for the app-data service. HTTP is polled once per frame, before the
     // frame's behaviours run.
-#ifdef __EMSCRIPTEN__
-    // The web build links them directly (the browser's fetch or the node stand-in, stb_image).
-    http_ = platform::CreatePlatformHttpClient();
+    http_ = ThisPlatform().MakeHttpClient();
     platform::Services::http = http_.get();
-    images_ = std::make_unique<platform::NativeImageDecoder>();
-#else
-    // Both come from the network module, loaded at the first request.
-    http_ = MakeLazyHttpClient();
-    platform::Services::http = http_.get();
-    images_ = MakeLazyImageDecoder();
-#endif
+    images_ = ThisPlatform().MakeImageDecoder();
     // A replay answers every request from its file, in the frames they were answered in.
     auto frameNumber = [this] { return world_ ? world_->time().frameCount() : 0L; };
     if (replay_) {
@@ -267,23 +224,10 @@ bool FrameLoop::SetUp(int* status) {
         backend_ = std::make_unique<platform::HeadlessBackend>();
         platform::Services::urls = &headlessUrls_;
     } else {
-#ifdef RB_HAVE_DESKTOP
-        platform::DesktopOptions d;
-        d.width = opt_.width ? opt_.width : 540;
-        d.height = opt_.height ? opt_.height : 960;
-        d.started = started_;
-        const platform::DesktopModule* desktop = Desktop(&error);
-        if (desktop) backend_ = desktop->createBackend(d, world, &error);
-        if (!backend_) return fail(1, error);
-        canShoot = true;
-        // A window shows the insets as given, in pixels of its view (--safe-area).
-        world.camera().safeArea = opt_.safeArea;
-#elif defined(RB_HAVE_WEB)
-        backend_ = platform::CreateWebBackend(world, &error);
-        if (!backend_) return fail(1, error);
-#else
-        return fail(1, "this build has no desktop backend; run with --headless");
-#endif
+        PlatformWindow window = ThisPlatform().OpenWindow(opt_, started_, world, &error);
+        if (!window.backend) return fail(1, error);
+        backend_ = std::move(window.backend);
+        canShoot = window.canShoot;
     }
 
     if (!opt_.scriptFile.empty() && !LoadScript(opt_.scriptFile, hooks_, canShoot, &script_, &error)) return fail(2, error);
