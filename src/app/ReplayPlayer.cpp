@@ -27,7 +27,7 @@ std::string ElementName(const platform::Json& e, size_t i) {
     const platform::Json path = e.Member("path").IsString() ? e.Member("path") : e.Member("node");
     if (!path.IsString()) return std::to_string(i);
     std::string name = path.AsText();
-    if (e.Member("index").IsNumber()) name += "/" + std::to_string(e.Member("index").AsInt());
+    if (e.Member("index").IsNumber()) name.append("/").append(std::to_string(e.Member("index").AsInt()));
     return name;
 }
 

@@ -20,10 +20,10 @@ std::string OptionalText(const char* key, const std::optional<std::string>& text
 
 // The view's size, and its safe-area insets when it has any (top, right, bottom, left).
 std::string ViewText(int width, int height, const platform::SafeInsets& a) {
-    std::string text = std::to_string(width) + " " + std::to_string(height);
+    std::string text = std::to_string(width);
+    text.append(" ").append(std::to_string(height));
     if (!(a == platform::SafeInsets{}))
-        text += " " + std::to_string(a.top) + " " + std::to_string(a.right) + " " + std::to_string(a.bottom) + " " +
-                std::to_string(a.left);
+        for (int side : {a.top, a.right, a.bottom, a.left}) text.append(" ").append(std::to_string(side));
     return text;
 }
 
@@ -63,8 +63,9 @@ void ReplayRecorder::HttpAnswer(int request, long frame, const std::string& url,
 
 void ReplayRecorder::FlushRun() {
     if (runCount_ == 0) return;
-    std::string line = "n " + std::to_string(runCount_);
-    if (runDt_ != lastDt_) line += " " + ExactText(runDt_);
+    std::string line = "n ";
+    line.append(std::to_string(runCount_));
+    if (runDt_ != lastDt_) line.append(" ").append(ExactText(runDt_));
     lastDt_ = runDt_;
     Append(line + "\n");
     runCount_ = 0;
@@ -116,8 +117,8 @@ std::string ReplayRecorder::Text(const std::optional<std::string>& endState) con
     std::string out = text_;
     if (full_) return out;
     if (runCount_ > 0) {
-        out += "n " + std::to_string(runCount_);
-        if (runDt_ != lastDt_) out += " " + ExactText(runDt_);
+        out.append("n ").append(std::to_string(runCount_));
+        if (runDt_ != lastDt_) out.append(" ").append(ExactText(runDt_));
         out += "\n";
     }
     out += endState ? "e " + *endState + "\n" : std::string("cut\n");
@@ -142,7 +143,7 @@ void ReplayRecorder::WriteCut(int fd) const {
         const int n = std::snprintf(line, sizeof line, "n %ld", runCount_);
         put(line, static_cast<size_t>(n));
         if (runDt_ != lastDt_) {
-            const std::string dt = " " + ExactText(runDt_);
+            const std::string dt = std::string(" ").append(ExactText(runDt_));
             put(dt.data(), dt.size());
         }
         put("\n", 1);
