@@ -20,7 +20,10 @@
 #include "ui/ButtonPanel.h"
 #include "ui/FocusRing.h"
 #include "ui/CoinOffer.h"
+#include "ui/CoinOfferNodes.h"
+#include "ui/PromotionIconNodes.h"
 #include "ui/RateUsDialog.h"
+#include "ui/RateUsNodes.h"
 #include "ui/ViewSize.h"
 
 namespace rb {
@@ -44,20 +47,14 @@ public:
     // Rewarded-video service settings (configuration: rewardedGameId, rewardedTestMode).
     std::string androidGameId;
     bool enableTestMode = false;
-    platform::NodeRef promotionAdsLabel;
-    platform::NodeRef promotionComponents, icon1Bt, icon2Bt, icon3Bt, icon1, icon2, icon3;
-    platform::Vec3 icon1BtPos, icon2BtPos, icon3BtPos;
-    // Rate-us dialog.
-    platform::NodeRef rateUsDialog, ratingThanksText, star1, star2, star3, star4, star5, ratingCloseBt,
-        ratingCloseBtText;
-    platform::SpriteRef doneTextSprite, laterTextSprite, starRatedSprite, starNoRateSprite;
-    platform::Vec3 ratingClosePos;
-    // Coin offer (reward layer); the video button's tints are the ones both scenes use.
+    // The nodes both scenes bind alike: the promotion label and icons, the rate-us dialog and the
+    // coin offer (reward layer), each with its buttons' rest positions.
+    ui::PromotionIconNodes promotionIcons;
+    ui::RateUsNodes rateUs;
+    ui::CoinOfferNodes coinOffer;
+    // The video button's tints are the ones both scenes use.
     static constexpr platform::Color REWARD_ACTIVE_BT_COLOR = ui::REWARD_ACTIVE_BT_COLOR;
     static constexpr platform::Color REWARD_DEACTIVE_BT_COLOR = ui::REWARD_DEACTIVE_BT_COLOR;
-    platform::NodeRef rewardLayer, rewardVideoBt, rewardFbInviteBt, rewardCloseBt, rewardVideoIcon, rewardCoinLayer,
-        rewardWaitingText;
-    platform::Vec3 rewardVideoPos, rewardFbInvitePos, rewardClosePos;
 
     // Layout constants of the scene content.
     static constexpr platform::Vec3 HAND_AT_START{-1.5f, -1.13f, 0};

@@ -20,8 +20,7 @@ constexpr ui::ThanksTexts kHomeThanks = {
 }  // namespace
 
 ui::RateUsDialog HomeController::RateUs() const {
-    return {rateUsDialog,    ratingThanksText, {star1, star2, star3, star4, star5}, ratingCloseBtText, doneTextSprite,
-            laterTextSprite, starRatedSprite,  starNoRateSprite,                    btClick,           &kHomeThanks};
+    return rateUs.Dialog(btClick, &kHomeThanks);
 }
 
 void HomeController::RatingDialogActive() { ui::OpenRateUsDialog(RateUs()); }
@@ -39,7 +38,7 @@ void HomeController::OnRatingStarClick(int n) {
 void HomeController::OnRatingCloseBtClick() { ui::CloseRateUsDialog(RateUs()); }
 
 platform::FrameRoutine HomeController::GotoRateSched(float overTime) {
-    return ui::RedirectToStore(world(), rateUsDialog, overTime);
+    return ui::RedirectToStore(world(), rateUs.rateUsDialog, overTime);
 }
 
 }  // namespace rb

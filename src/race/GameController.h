@@ -14,7 +14,10 @@
 #include "ui/ButtonPanel.h"
 #include "ui/FocusRing.h"
 #include "ui/CoinOffer.h"
+#include "ui/CoinOfferNodes.h"
+#include "ui/PromotionIconNodes.h"
 #include "ui/RateUsDialog.h"
+#include "ui/RateUsNodes.h"
 #include "ui/ViewSize.h"
 
 namespace rb {
@@ -53,14 +56,13 @@ public:
     platform::NodeRef superman, supermanText;
     // Toast notice.
     platform::NodeRef noticeObj, noticeBorder, noticeText;
-    // Promotion icons.
-    platform::NodeRef promotionAdsLabel, promotionComponents, icon1Bt, icon2Bt, icon3Bt, icon1, icon2, icon3;
-    // Rate-us dialog.
-    platform::NodeRef rateUsDialog, ratingThanksText, star1, star2, star3, star4, star5, ratingCloseBt, ratingCloseBtText;
-    platform::SpriteRef doneTextSprite, laterTextSprite, starRatedSprite, starNoRateSprite;
-    // Rewarded-video coin layer.
-    platform::NodeRef rewardLayer, rewardVideoBt, rewardFbInviteBt, rewardCloseBt, rewardVideoIcon, rewardCoinLayer,
-        rewardWaitingText, rewardNoticeObj, rewardNoticeBorder, rewardNoticeText;
+    // The nodes both scenes bind alike: the promotion label and icons, the rate-us dialog and the
+    // rewarded-video coin layer, each with its buttons' rest positions.
+    ui::PromotionIconNodes promotionIcons;
+    ui::RateUsNodes rateUs;
+    ui::CoinOfferNodes coinOffer;
+    // The coin layer's own notice.
+    platform::NodeRef rewardNoticeObj, rewardNoticeBorder, rewardNoticeText;
 
     static constexpr float PASS_ROUND_Y = -1.81f;
     // The video button's tints, the ones both scenes use.
@@ -151,9 +153,8 @@ public:
     void OnPromotionIcon2Click();
     void OnPromotionIcon3Click();
 
-    // Rest positions of the buttons.
-    platform::Vec3 continuePos, exitPos, againPos, saveMePos, addCoinPos, icon1BtPos, icon2BtPos, icon3BtPos,
-        ratingClosePos, rewardVideoPos, rewardFbInvitePos, rewardClosePos;
+    // Rest positions of the pause layer's own buttons.
+    platform::Vec3 continuePos, exitPos, againPos, saveMePos, addCoinPos;
     // The controller's six sounds, in the node's order.
     platform::AudioRef boomSound, petrolLowSound, passRoundSound, gameoverSound, clickSound, supermanSound;
 

@@ -23,8 +23,7 @@ constexpr ui::ThanksTexts kRaceThanks = {
 }  // namespace
 
 ui::RateUsDialog GameController::RateUs() const {
-    return {rateUsDialog,    ratingThanksText, {star1, star2, star3, star4, star5}, ratingCloseBtText, doneTextSprite,
-            laterTextSprite, starRatedSprite,  starNoRateSprite,                    clickSound,        &kRaceThanks};
+    return rateUs.Dialog(clickSound, &kRaceThanks);
 }
 
 void GameController::RatingDialogActive() { ui::OpenRateUsDialog(RateUs()); }
@@ -42,7 +41,7 @@ void GameController::OnRatingStarClick(int n) {
 }
 
 platform::FrameRoutine GameController::GotoRateSched(float overTime) {
-    return ui::RedirectToStore(world(), rateUsDialog, overTime);
+    return ui::RedirectToStore(world(), rateUs.rateUsDialog, overTime);
 }
 
 // The race toast has no timer: it stays until the pause layer is shown again or a reward
