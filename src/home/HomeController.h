@@ -6,7 +6,7 @@
 //   HomeController.cpp          creation, first frame, layout, per-frame step and button input
 //   HomeControllerSettings.cpp  control mode (frame, arrows, mode buttons) and the sound button
 //   HomeControllerMenu.cpp      back key, exit dialog, Start and Rate with the label blink
-//   HomeControllerRating.cpp    the rate-us dialog and its store redirect
+//   HomeControllerRating.cpp    the rate-us dialog (the home click and thank-you lines)
 //   HomeControllerToast.cpp     the toast notices
 //   HomeControllerPromotion.cpp the exit dialog's icon row and the icon presses
 //   HomeControllerReward.cpp    the rewarded-video coin offer
@@ -23,12 +23,13 @@
 #include "ui/CoinOfferNodes.h"
 #include "ui/PromotionIconNodes.h"
 #include "ui/RateUsDialog.h"
+#include "ui/RateUsHandlers.h"
 #include "ui/RateUsNodes.h"
 #include "ui/ViewSize.h"
 
 namespace rb {
 
-class HomeController : public platform::Behaviour {
+class HomeController : public platform::Behaviour, public ui::RateUsHandlers<HomeController> {
 public:
     // Scene references, in the order the menu was designed.
     platform::NodeRef startBt, rateBt, tiltBt, touchBt, soundBt, addCoinBt, arrowLeftBt, arrowRightBt;
@@ -97,16 +98,6 @@ public:
     platform::FrameRoutine MoveControlFrameLeft(float overTime);
     platform::FrameRoutine MoveControlFrameRight(float overTime);
 
-    // Rate-us dialog.
-    void RatingDialogActive();
-    void OnRatingCloseBtClick();
-    void OnRatingStar1Click();
-    void OnRatingStar2Click();
-    void OnRatingStar3Click();
-    void OnRatingStar4Click();
-    void OnRatingStar5Click();
-    platform::FrameRoutine GotoRateSched(float overTime);
-
     // Toast notices.
     void ToastFailed(const std::string& message);
     void ToastSuccess(const std::string& message);
@@ -135,9 +126,10 @@ private:
     ui::FocusRing focus;
     platform::TemplateRef focusHighlight;
     ui::ViewSize laidOutFor;   // the view the layout steps last ran for
-    // This scene's rate-us dialog: its nodes, the click and the home thank-you lines.
+    // This scene's rate-us dialog: its nodes, the click and the home thank-you lines (the
+    // dialog's handlers, RatingDialogActive, OnRatingStar1Click... come with RateUsHandlers).
+    friend class ui::RateUsHandlers<HomeController>;
     ui::RateUsDialog RateUs() const;
-    void OnRatingStarClick(int n);
     void ShowToast(const std::string& message, const platform::Color& color);
 
     // The exit dialog's promotion icon row (shown only when the promotion switch is on).

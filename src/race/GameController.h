@@ -17,6 +17,7 @@
 #include "ui/CoinOfferNodes.h"
 #include "ui/PromotionIconNodes.h"
 #include "ui/RateUsDialog.h"
+#include "ui/RateUsHandlers.h"
 #include "ui/RateUsNodes.h"
 #include "ui/ViewSize.h"
 
@@ -36,7 +37,7 @@ struct TrafficRandom {
     virtual int RangeInt(int a, int b) = 0;      // integer in [a, b)
 };
 
-class GameController : public platform::Behaviour {
+class GameController : public platform::Behaviour, public ui::RateUsHandlers<GameController> {
 public:
     // Road-map pieces and transitions.
     platform::NodeRef one1, one2, two1, two2, three1, three2, four1, four2;
@@ -129,15 +130,7 @@ public:
     int SaveMePrice() const;
     // Button input.
     void CheckBtClick();
-    // Rate-us dialog (race twin) and toast.
-    void RatingDialogActive();
-    void OnRatingCloseBtClick();
-    void OnRatingStar1Click();
-    void OnRatingStar2Click();
-    void OnRatingStar3Click();
-    void OnRatingStar4Click();
-    void OnRatingStar5Click();
-    platform::FrameRoutine GotoRateSched(float overTime);
+    // Toast.
     void ToastFailed(const std::string& message);
     // Rewarded-video coin offer.
     void UpdateVideoRewardBt();
@@ -170,9 +163,10 @@ private:
     float hudRestY = 0, hudReadoutsRestY = 0;         // the strip's height in the scene file
     // Set at the end of the first frame: until then a focus loss has no run to pause.
     bool firstFrameDone_ = false;
-    // This scene's rate-us dialog: its nodes, the click and the race thank-you lines.
+    // This scene's rate-us dialog: its nodes, the click and the race thank-you lines (the
+    // dialog's handlers, RatingDialogActive, OnRatingStar1Click... come with RateUsHandlers).
+    friend class ui::RateUsHandlers<GameController>;
     ui::RateUsDialog RateUs() const;
-    void OnRatingStarClick(int n);
     float RandomRange(float a, float b);
     int RandomRangeInt(int a, int b);
 };
