@@ -40,35 +40,10 @@ void HomeController::Bind(platform::FieldBinder& b) {
     b.Node("noBt", noBt);
     b.Sprite("soundOn", soundOn);
     b.Sprite("soundOff", soundOff);
-    b.Node("promotionAdsLabel", promotionAdsLabel);
-    b.Node("promotionComponents", promotionComponents);
-    b.Node("icon1Bt", icon1Bt);
-    b.Node("icon2Bt", icon2Bt);
-    b.Node("icon3Bt", icon3Bt);
-    b.Node("icon1", icon1);
-    b.Node("icon2", icon2);
-    b.Node("icon3", icon3);
-    b.Node("rateUsDialog", rateUsDialog);
-    b.Node("ratingThanksText", ratingThanksText);
-    b.Node("star1", star1);
-    b.Node("star2", star2);
-    b.Node("star3", star3);
-    b.Node("star4", star4);
-    b.Node("star5", star5);
-    b.Node("ratingCloseBt", ratingCloseBt);
-    b.Node("ratingCloseBtText", ratingCloseBtText);
-    b.Sprite("doneTextSprite", doneTextSprite);
-    b.Sprite("laterTextSprite", laterTextSprite);
-    b.Sprite("starRatedSprite", starRatedSprite);
-    b.Sprite("starNoRateSprite", starNoRateSprite);
+    promotionIcons.Bind(b);
+    rateUs.Bind(b);
     b.Template("focusHighlight", focusHighlight);
-    b.Node("rewardLayer", rewardLayer);
-    b.Node("rewardVideoBt", rewardVideoBt);
-    b.Node("rewardFbInviteBt", rewardFbInviteBt);
-    b.Node("rewardCloseBt", rewardCloseBt);
-    b.Node("rewardVideoIcon", rewardVideoIcon);
-    b.Node("rewardCoinLayer", rewardCoinLayer);
-    b.Node("rewardWaitingText", rewardWaitingText);
+    coinOffer.Bind(b);
 }
 
 void HomeController::Awake() {
@@ -93,7 +68,7 @@ void HomeController::Start() {
 
     buttonPanel.TakeRestPositions();
 
-    SetText(ratingThanksText, RATING_THANKS_TEXT);
+    SetText(rateUs.ratingThanksText, RATING_THANKS_TEXT);
     btClick = platform::TakeAudio(node(), 0);
 
     UpdateControlTypeBt();
@@ -102,18 +77,8 @@ void HomeController::Start() {
     InitVideoAds();
 }
 
-void HomeController::UpdateUIForAllResolution() {
-    platform::SceneNode* label = promotionAdsLabel.get();
-    if (!label || !label->sprite || !label->sprite->sprite) return;
-    const platform::Camera& cam = world().camera();
-    // The safe area is the whole view unless a notch or a home indicator covers part of it.
-    const platform::SafeRect safe = platform::SafeWorldRect(cam);
-    float w = label->sprite->sprite->width() * label->localScale.x;
-    float v = label->sprite->sprite->height() * label->localScale.y;
-    // The label's top-left corner sits on the safe area's top-left corner on every screen shape.
-    platform::Vec3 p = label->worldPosition();
-    label->SetWorldPosition({safe.left + w / 2, safe.top - v / 2, p.z});
-}
+// The promotion label's top-left corner sits on the safe area's top-left corner on every screen shape.
+void HomeController::UpdateUIForAllResolution() { promotionIcons.PlaceAdsLabel(world().camera()); }
 
 void HomeController::UpdateTotalCoin() { SetText(totalCoinText, std::to_string(GameParams::coin)); }
 
@@ -129,7 +94,7 @@ void HomeController::Update() {
     }
     if (in.backDown) {
         if (MyAPIController::IsPromotionInterstitialShowing()) MyAPIController::DestroyPromotionInterstitial();
-        else if (IsShown(rewardLayer)) SetActiveRewardLayer(false);
+        else if (IsShown(coinOffer.rewardLayer)) SetActiveRewardLayer(false);
         else OnBackClick();
         return;
     }
@@ -159,7 +124,7 @@ void HomeController::Update() {
 void HomeController::DeclareButtons() {
     // Layers from top to bottom: the first one shown takes the presses; the main menu when none is.
     enum Layer : std::size_t { RATE_US, EXIT_DIALOG, COIN_OFFER, MENU };
-    buttonPanel.layers = {&rateUsDialog, &exitDialog, &rewardLayer, nullptr};
+    buttonPanel.layers = {&rateUs.rateUsDialog, &exitDialog, &coinOffer.rewardLayer, nullptr};
     buttonPanel.selected = &selectedObj;
     // While the house-ad covers the screen no scene button takes a press.
     buttonPanel.blocked = [] { return MyAPIController::IsPromotionInterstitialShowing(); };
@@ -178,19 +143,11 @@ void HomeController::DeclareButtons() {
         {&noBt, &noPos, [this] { OnNoClick(); }, EXIT_DIALOG, e},
         {&arrowLeftBt, &arrowLeftPos, [this] { ArrowLeftClick(); }, MENU, d},
         {&arrowRightBt, &arrowRightPos, [this] { ArrowRightClick(); }, MENU, d},
-        {&rewardVideoBt, &rewardVideoPos, [this] { OnRewardVideoBtClick(); }, COIN_OFFER, d},
-        {&rewardCloseBt, &rewardClosePos, [this] { OnRewardCloseBtClick(); }, COIN_OFFER, d},
-        {&rewardFbInviteBt, &rewardFbInvitePos, nullptr, COIN_OFFER, d},   // its release only ends the press
-        {&icon1Bt, &icon1BtPos, [this] { OnPromotionIcon1Click(); }, EXIT_DIALOG, e},
-        {&icon2Bt, &icon2BtPos, [this] { OnPromotionIcon2Click(); }, EXIT_DIALOG, e},
-        {&icon3Bt, &icon3BtPos, [this] { OnPromotionIcon3Click(); }, EXIT_DIALOG, e},
-        {&ratingCloseBt, &ratingClosePos, [this] { OnRatingCloseBtClick(); }, RATE_US, d},
-        {&star1, nullptr, [this] { OnRatingStar1Click(); }, RATE_US, 0},
-        {&star2, nullptr, [this] { OnRatingStar2Click(); }, RATE_US, 0},
-        {&star3, nullptr, [this] { OnRatingStar3Click(); }, RATE_US, 0},
-        {&star4, nullptr, [this] { OnRatingStar4Click(); }, RATE_US, 0},
-        {&star5, nullptr, [this] { OnRatingStar5Click(); }, RATE_US, 0},
     };
+    coinOffer.AddButtons(buttonPanel, COIN_OFFER, d, [this] { OnRewardVideoBtClick(); },
+                         [this] { OnRewardCloseBtClick(); }, nullptr);   // the invite's release only ends the press
+    promotionIcons.AddButtons(buttonPanel, EXIT_DIALOG, e, this);
+    rateUs.AddButtons(buttonPanel, RATE_US, d, this);
 }
 
 }  // namespace rb

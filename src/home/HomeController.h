@@ -6,7 +6,7 @@
 //   HomeController.cpp          creation, first frame, layout, per-frame step and button input
 //   HomeControllerSettings.cpp  control mode (frame, arrows, mode buttons) and the sound button
 //   HomeControllerMenu.cpp      back key, exit dialog, Start and Rate with the label blink
-//   HomeControllerRating.cpp    the rate-us dialog and its store redirect
+//   HomeControllerRating.cpp    the rate-us dialog (the home click and thank-you lines)
 //   HomeControllerToast.cpp     the toast notices
 //   HomeControllerPromotion.cpp the exit dialog's icon row and the icon presses
 //   HomeControllerReward.cpp    the rewarded-video coin offer
@@ -20,12 +20,16 @@
 #include "ui/ButtonPanel.h"
 #include "ui/FocusRing.h"
 #include "ui/CoinOffer.h"
+#include "ui/CoinOfferNodes.h"
+#include "ui/PromotionIconNodes.h"
 #include "ui/RateUsDialog.h"
+#include "ui/RateUsHandlers.h"
+#include "ui/RateUsNodes.h"
 #include "ui/ViewSize.h"
 
 namespace rb {
 
-class HomeController : public platform::Behaviour {
+class HomeController : public platform::Behaviour, public ui::RateUsHandlers<HomeController> {
 public:
     // Scene references, in the order the menu was designed.
     platform::NodeRef startBt, rateBt, tiltBt, touchBt, soundBt, addCoinBt, arrowLeftBt, arrowRightBt;
@@ -44,20 +48,14 @@ public:
     // Rewarded-video service settings (configuration: rewardedGameId, rewardedTestMode).
     std::string androidGameId;
     bool enableTestMode = false;
-    platform::NodeRef promotionAdsLabel;
-    platform::NodeRef promotionComponents, icon1Bt, icon2Bt, icon3Bt, icon1, icon2, icon3;
-    platform::Vec3 icon1BtPos, icon2BtPos, icon3BtPos;
-    // Rate-us dialog.
-    platform::NodeRef rateUsDialog, ratingThanksText, star1, star2, star3, star4, star5, ratingCloseBt,
-        ratingCloseBtText;
-    platform::SpriteRef doneTextSprite, laterTextSprite, starRatedSprite, starNoRateSprite;
-    platform::Vec3 ratingClosePos;
-    // Coin offer (reward layer); the video button's tints are the ones both scenes use.
+    // The nodes both scenes bind alike: the promotion label and icons, the rate-us dialog and the
+    // coin offer (reward layer), each with its buttons' rest positions.
+    ui::PromotionIconNodes promotionIcons;
+    ui::RateUsNodes rateUs;
+    ui::CoinOfferNodes coinOffer;
+    // The video button's tints are the ones both scenes use.
     static constexpr platform::Color REWARD_ACTIVE_BT_COLOR = ui::REWARD_ACTIVE_BT_COLOR;
     static constexpr platform::Color REWARD_DEACTIVE_BT_COLOR = ui::REWARD_DEACTIVE_BT_COLOR;
-    platform::NodeRef rewardLayer, rewardVideoBt, rewardFbInviteBt, rewardCloseBt, rewardVideoIcon, rewardCoinLayer,
-        rewardWaitingText;
-    platform::Vec3 rewardVideoPos, rewardFbInvitePos, rewardClosePos;
 
     // Layout constants of the scene content.
     static constexpr platform::Vec3 HAND_AT_START{-1.5f, -1.13f, 0};
@@ -100,16 +98,6 @@ public:
     platform::FrameRoutine MoveControlFrameLeft(float overTime);
     platform::FrameRoutine MoveControlFrameRight(float overTime);
 
-    // Rate-us dialog.
-    void RatingDialogActive();
-    void OnRatingCloseBtClick();
-    void OnRatingStar1Click();
-    void OnRatingStar2Click();
-    void OnRatingStar3Click();
-    void OnRatingStar4Click();
-    void OnRatingStar5Click();
-    platform::FrameRoutine GotoRateSched(float overTime);
-
     // Toast notices.
     void ToastFailed(const std::string& message);
     void ToastSuccess(const std::string& message);
@@ -138,9 +126,10 @@ private:
     ui::FocusRing focus;
     platform::TemplateRef focusHighlight;
     ui::ViewSize laidOutFor;   // the view the layout steps last ran for
-    // This scene's rate-us dialog: its nodes, the click and the home thank-you lines.
+    // This scene's rate-us dialog: its nodes, the click and the home thank-you lines (the
+    // dialog's handlers, RatingDialogActive, OnRatingStar1Click... come with RateUsHandlers).
+    friend class ui::RateUsHandlers<HomeController>;
     ui::RateUsDialog RateUs() const;
-    void OnRatingStarClick(int n);
     void ShowToast(const std::string& message, const platform::Color& color);
 
     // The exit dialog's promotion icon row (shown only when the promotion switch is on).

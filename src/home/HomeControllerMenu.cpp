@@ -14,7 +14,7 @@ using namespace ui;
 
 // The house-ad and the coin offer have had their turn at the back key already.
 void HomeController::OnBackClick() {
-    if (IsShown(rateUsDialog)) {
+    if (IsShown(rateUs.rateUsDialog)) {
         OnRatingCloseBtClick();
         return;
     }

@@ -5,7 +5,7 @@
 namespace rb {
 
 void HomeController::RebuildPromotionIconRow() {
-    RebuildPromotionIcons({promotionComponents, {icon1Bt, icon2Bt, icon3Bt}, {icon1, icon2, icon3}});
+    RebuildPromotionIcons(IconRow(promotionIcons));
 }
 
 void HomeController::OnPromotionIcon1Click() { OnPromotionIconClick(1); }

@@ -33,11 +33,11 @@ void HomeController::InitVideoAds() {
 }
 
 void HomeController::UpdateVideoRewardBt() {
-    ui::UpdateVideoRewardBt({rewardLayer, rewardVideoBt, rewardVideoIcon, rewardCoinLayer, rewardWaitingText});
+    ui::UpdateVideoRewardBt(coinOffer);
 }
 
 void HomeController::SetActiveRewardLayer(bool b) {
-    SetActive(rewardLayer, b);
+    SetActive(coinOffer.rewardLayer, b);
     SetActive(addCoinBt, !b);
 }
 

@@ -62,36 +62,9 @@ void GameController::Bind(platform::FieldBinder& b) {
     b.Node("noticeBorder", noticeBorder);
     b.Node("noticeText", noticeText);
 
-    b.Node("promotionAdsLabel", promotionAdsLabel);
-    b.Node("promotionComponents", promotionComponents);
-    b.Node("icon1Bt", icon1Bt);
-    b.Node("icon2Bt", icon2Bt);
-    b.Node("icon3Bt", icon3Bt);
-    b.Node("icon1", icon1);
-    b.Node("icon2", icon2);
-    b.Node("icon3", icon3);
-
-    b.Node("rateUsDialog", rateUsDialog);
-    b.Node("ratingThanksText", ratingThanksText);
-    b.Node("star1", star1);
-    b.Node("star2", star2);
-    b.Node("star3", star3);
-    b.Node("star4", star4);
-    b.Node("star5", star5);
-    b.Node("ratingCloseBt", ratingCloseBt);
-    b.Node("ratingCloseBtText", ratingCloseBtText);
-    b.Sprite("doneTextSprite", doneTextSprite);
-    b.Sprite("laterTextSprite", laterTextSprite);
-    b.Sprite("starRatedSprite", starRatedSprite);
-    b.Sprite("starNoRateSprite", starNoRateSprite);
-
-    b.Node("rewardLayer", rewardLayer);
-    b.Node("rewardVideoBt", rewardVideoBt);
-    b.Node("rewardFbInviteBt", rewardFbInviteBt);
-    b.Node("rewardCloseBt", rewardCloseBt);
-    b.Node("rewardVideoIcon", rewardVideoIcon);
-    b.Node("rewardCoinLayer", rewardCoinLayer);
-    b.Node("rewardWaitingText", rewardWaitingText);
+    promotionIcons.Bind(b);
+    rateUs.Bind(b);
+    coinOffer.Bind(b);
     b.Node("rewardNoticeObj", rewardNoticeObj);
     b.Node("rewardNoticeBorder", rewardNoticeBorder);
     b.Node("rewardNoticeText", rewardNoticeText);
@@ -131,7 +104,7 @@ void GameController::Start() {
     roundList = &GameParams::round0;
     roundParams = (*roundList)[0];
 
-    ui::SetText(ratingThanksText, "Thank you for your rating! We\nwill try to improve the game\nbetter.");
+    ui::SetText(rateUs.ratingThanksText, "Thank you for your rating! We\nwill try to improve the game\nbetter.");
     firstFrameDone_ = true;
 }
 
@@ -194,14 +167,7 @@ void GameController::UpdateUIForAllResolution() {
 
     // The promotion label's top-left corner touches the safe area's top-left corner (the view's
     // when nothing covers it).
-    platform::SceneNode* label = promotionAdsLabel.get();
-    if (label && label->sprite && label->sprite->sprite) {
-        const auto& s = *label->sprite->sprite;
-        platform::Vec3 w = label->worldPosition();
-        w.x = safe.left + (s.width() * label->localScale.x) * 0.5f;
-        w.y = safe.top - (s.height() * label->localScale.y) * 0.5f;
-        label->SetWorldPosition(w);
-    }
+    promotionIcons.PlaceAdsLabel(cam);
 }
 
 }  // namespace rb

@@ -14,7 +14,11 @@
 #include "ui/ButtonPanel.h"
 #include "ui/FocusRing.h"
 #include "ui/CoinOffer.h"
+#include "ui/CoinOfferNodes.h"
+#include "ui/PromotionIconNodes.h"
 #include "ui/RateUsDialog.h"
+#include "ui/RateUsHandlers.h"
+#include "ui/RateUsNodes.h"
 #include "ui/ViewSize.h"
 
 namespace rb {
@@ -33,7 +37,7 @@ struct TrafficRandom {
     virtual int RangeInt(int a, int b) = 0;      // integer in [a, b)
 };
 
-class GameController : public platform::Behaviour {
+class GameController : public platform::Behaviour, public ui::RateUsHandlers<GameController> {
 public:
     // Road-map pieces and transitions.
     platform::NodeRef one1, one2, two1, two2, three1, three2, four1, four2;
@@ -53,14 +57,13 @@ public:
     platform::NodeRef superman, supermanText;
     // Toast notice.
     platform::NodeRef noticeObj, noticeBorder, noticeText;
-    // Promotion icons.
-    platform::NodeRef promotionAdsLabel, promotionComponents, icon1Bt, icon2Bt, icon3Bt, icon1, icon2, icon3;
-    // Rate-us dialog.
-    platform::NodeRef rateUsDialog, ratingThanksText, star1, star2, star3, star4, star5, ratingCloseBt, ratingCloseBtText;
-    platform::SpriteRef doneTextSprite, laterTextSprite, starRatedSprite, starNoRateSprite;
-    // Rewarded-video coin layer.
-    platform::NodeRef rewardLayer, rewardVideoBt, rewardFbInviteBt, rewardCloseBt, rewardVideoIcon, rewardCoinLayer,
-        rewardWaitingText, rewardNoticeObj, rewardNoticeBorder, rewardNoticeText;
+    // The nodes both scenes bind alike: the promotion label and icons, the rate-us dialog and the
+    // rewarded-video coin layer, each with its buttons' rest positions.
+    ui::PromotionIconNodes promotionIcons;
+    ui::RateUsNodes rateUs;
+    ui::CoinOfferNodes coinOffer;
+    // The coin layer's own notice.
+    platform::NodeRef rewardNoticeObj, rewardNoticeBorder, rewardNoticeText;
 
     static constexpr float PASS_ROUND_Y = -1.81f;
     // The video button's tints, the ones both scenes use.
@@ -127,15 +130,7 @@ public:
     int SaveMePrice() const;
     // Button input.
     void CheckBtClick();
-    // Rate-us dialog (race twin) and toast.
-    void RatingDialogActive();
-    void OnRatingCloseBtClick();
-    void OnRatingStar1Click();
-    void OnRatingStar2Click();
-    void OnRatingStar3Click();
-    void OnRatingStar4Click();
-    void OnRatingStar5Click();
-    platform::FrameRoutine GotoRateSched(float overTime);
+    // Toast.
     void ToastFailed(const std::string& message);
     // Rewarded-video coin offer.
     void UpdateVideoRewardBt();
@@ -151,9 +146,8 @@ public:
     void OnPromotionIcon2Click();
     void OnPromotionIcon3Click();
 
-    // Rest positions of the buttons.
-    platform::Vec3 continuePos, exitPos, againPos, saveMePos, addCoinPos, icon1BtPos, icon2BtPos, icon3BtPos,
-        ratingClosePos, rewardVideoPos, rewardFbInvitePos, rewardClosePos;
+    // Rest positions of the pause layer's own buttons.
+    platform::Vec3 continuePos, exitPos, againPos, saveMePos, addCoinPos;
     // The controller's six sounds, in the node's order.
     platform::AudioRef boomSound, petrolLowSound, passRoundSound, gameoverSound, clickSound, supermanSound;
 
@@ -169,9 +163,10 @@ private:
     float hudRestY = 0, hudReadoutsRestY = 0;         // the strip's height in the scene file
     // Set at the end of the first frame: until then a focus loss has no run to pause.
     bool firstFrameDone_ = false;
-    // This scene's rate-us dialog: its nodes, the click and the race thank-you lines.
+    // This scene's rate-us dialog: its nodes, the click and the race thank-you lines (the
+    // dialog's handlers, RatingDialogActive, OnRatingStar1Click... come with RateUsHandlers).
+    friend class ui::RateUsHandlers<GameController>;
     ui::RateUsDialog RateUs() const;
-    void OnRatingStarClick(int n);
     float RandomRange(float a, float b);
     int RandomRangeInt(int a, int b);
 };

@@ -9,7 +9,7 @@ namespace rb {
 void GameController::DeclareButtons() {
     // Layers from top to bottom: the rate-us dialog, the coin offer, else the pause layer itself.
     enum Layer : std::size_t { RATE_US, COIN_OFFER, PAUSE };
-    buttonPanel.layers = {&rateUsDialog, &rewardLayer, nullptr};
+    buttonPanel.layers = {&rateUs.rateUsDialog, &coinOffer.rewardLayer, nullptr};
     buttonPanel.selected = &selectedObj;
     // The house-ad interstitial covers the screen: nothing under it can be selected.
     buttonPanel.blocked = [] { return PromotionInterstitialShowing(); };
@@ -25,19 +25,11 @@ void GameController::DeclareButtons() {
         {&againBt, &againPos, [this] { OnAgainClick(); }, PAUSE, d},
         {&saveMeBt, &saveMePos, [this] { OnSaveMeClick(); }, PAUSE, d},
         {&addCoinBt, &addCoinPos, [this] { OnAddCoinClick(); }, PAUSE, d},
-        {&rewardVideoBt, &rewardVideoPos, [this] { OnRewardVideoBtClick(); }, COIN_OFFER, d},
-        {&rewardCloseBt, &rewardClosePos, [this] { OnRewardCloseBtClick(); }, COIN_OFFER, d},
-        {&rewardFbInviteBt, &rewardFbInvitePos, [this] { OnAddCoinInviteClick(); }, COIN_OFFER, d},
-        {&icon1Bt, &icon1BtPos, [this] { OnPromotionIcon1Click(); }, PAUSE, d},
-        {&icon2Bt, &icon2BtPos, [this] { OnPromotionIcon2Click(); }, PAUSE, d},
-        {&icon3Bt, &icon3BtPos, [this] { OnPromotionIcon3Click(); }, PAUSE, d},
-        {&ratingCloseBt, &ratingClosePos, [this] { OnRatingCloseBtClick(); }, RATE_US, d},
-        {&star1, nullptr, [this] { OnRatingStar1Click(); }, RATE_US, 0},
-        {&star2, nullptr, [this] { OnRatingStar2Click(); }, RATE_US, 0},
-        {&star3, nullptr, [this] { OnRatingStar3Click(); }, RATE_US, 0},
-        {&star4, nullptr, [this] { OnRatingStar4Click(); }, RATE_US, 0},
-        {&star5, nullptr, [this] { OnRatingStar5Click(); }, RATE_US, 0},
     };
+    coinOffer.AddButtons(buttonPanel, COIN_OFFER, d, [this] { OnRewardVideoBtClick(); },
+                         [this] { OnRewardCloseBtClick(); }, [this] { OnAddCoinInviteClick(); });
+    promotionIcons.AddButtons(buttonPanel, PAUSE, d, this);
+    rateUs.AddButtons(buttonPanel, RATE_US, d, this);
 }
 
 // While driving the layer is hidden and the screen belongs to the steering.

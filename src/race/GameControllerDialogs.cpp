@@ -22,28 +22,7 @@ constexpr ui::ThanksTexts kRaceThanks = {
 
 }  // namespace
 
-ui::RateUsDialog GameController::RateUs() const {
-    return {rateUsDialog,    ratingThanksText, {star1, star2, star3, star4, star5}, ratingCloseBtText, doneTextSprite,
-            laterTextSprite, starRatedSprite,  starNoRateSprite,                    clickSound,        &kRaceThanks};
-}
-
-void GameController::RatingDialogActive() { ui::OpenRateUsDialog(RateUs()); }
-
-void GameController::OnRatingCloseBtClick() { ui::CloseRateUsDialog(RateUs()); }
-
-void GameController::OnRatingStar1Click() { OnRatingStarClick(1); }
-void GameController::OnRatingStar2Click() { OnRatingStarClick(2); }
-void GameController::OnRatingStar3Click() { OnRatingStarClick(3); }
-void GameController::OnRatingStar4Click() { OnRatingStarClick(4); }
-void GameController::OnRatingStar5Click() { OnRatingStarClick(5); }
-
-void GameController::OnRatingStarClick(int n) {
-    if (ui::RateWithStars(RateUs(), n)) StartRoutine(GotoRateSched(1.0f));
-}
-
-platform::FrameRoutine GameController::GotoRateSched(float overTime) {
-    return ui::RedirectToStore(world(), rateUsDialog, overTime);
-}
+ui::RateUsDialog GameController::RateUs() const { return rateUs.Dialog(clickSound, &kRaceThanks); }
 
 // The race toast has no timer: it stays until the pause layer is shown again or a reward
 // notice replaces it.

@@ -41,15 +41,16 @@ void PauseDriving(GameController& gc, bool byPlayer) {
 
 // Driving: no dialog, no offer, no layer, and the run not over.
 bool Driving(const GameController& gc) {
-    return !IsShown(gc.rewardLayer) && !IsShown(gc.rateUsDialog) && !GameParams::isGameOver && !IsShown(gc.pauseLayer);
+    return !IsShown(gc.coinOffer.rewardLayer) && !IsShown(gc.rateUs.rateUsDialog) && !GameParams::isGameOver &&
+           !IsShown(gc.pauseLayer);
 }
 
 }  // namespace
 
 void GameController::OnBackClick() {
-    if (IsShown(rewardLayer)) {
+    if (IsShown(coinOffer.rewardLayer)) {
         OnRewardCloseBtClick();
-    } else if (IsShown(rateUsDialog)) {
+    } else if (IsShown(rateUs.rateUsDialog)) {
         OnRatingCloseBtClick();
     } else if (GameParams::isGameOver) {
         OnExitClick();
@@ -92,7 +93,7 @@ void GameController::ShowPauseLayer(bool isPause, bool byPlayer) {
         SetText(saveMeCoinText, std::to_string(SaveMePrice()));
     }
 
-    PromotionIconRow row{promotionComponents, {icon1Bt, icon2Bt, icon3Bt}, {icon1, icon2, icon3}};
+    PromotionIconRow row = IconRow(promotionIcons);
     if (isPause) RebuildPromotionIcons(row);
     else HidePromotionIcons(row);
 

@@ -12,16 +12,16 @@
 namespace rb {
 
 void GameController::UpdateVideoRewardBt() {
-    ui::UpdateVideoRewardBt({rewardLayer, rewardVideoBt, rewardVideoIcon, rewardCoinLayer, rewardWaitingText});
+    ui::UpdateVideoRewardBt(coinOffer);
 }
 
 void GameController::ShowRewardLayer(bool visible) {
     // Closing the offer during a run brings the promotion icons back (when promotions are on);
     // every other case hides them.
-    PromotionIconRow row{promotionComponents, {icon1Bt, icon2Bt, icon3Bt}, {icon1, icon2, icon3}};
+    PromotionIconRow row = IconRow(promotionIcons);
     if (!visible && !GameParams::isGameOver && MyAPIController::IsPromotionEnabled()) RebuildPromotionIcons(row);
     else HidePromotionIcons(row);
-    ui::SetActive(rewardLayer, visible);
+    ui::SetActive(coinOffer.rewardLayer, visible);
     ui::SetActive(rewardNoticeObj, false);
 }
 

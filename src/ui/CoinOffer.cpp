@@ -6,7 +6,7 @@
 
 namespace rb::ui {
 
-void UpdateVideoRewardBt(const VideoButton& offer) {
+void UpdateVideoRewardBt(const CoinOfferNodes& offer) {
     if (!IsShown(offer.rewardLayer)) return;
     platform::RewardedVideoService* service = platform::Services::rewarded;
     bool ready = service && service->IsReady();

@@ -22,6 +22,7 @@
 #include "platform/core/SceneNode.h"
 #include "platform/services/RewardedVideoService.h"
 #include "platform/services/Services.h"
+#include "ui/CoinOfferNodes.h"
 
 namespace rb::ui {
 
@@ -30,14 +31,9 @@ inline constexpr platform::Color REWARD_ACTIVE_BT_COLOR{1.0f, 0.79607844f, 0.266
 // ... and while none is (RGB 69, 69, 69).
 inline constexpr platform::Color REWARD_DEACTIVE_BT_COLOR{0.27058825f, 0.27058825f, 0.27058825f, 1.0f};
 
-// The reward layer's parts that show whether a video is ready.
-struct VideoButton {
-    platform::NodeRef rewardLayer, rewardVideoBt, rewardVideoIcon, rewardCoinLayer, rewardWaitingText;
-};
-
 // While the layer is shown: the ready look (tint, coin badge, pressable) or the waiting look
 // (grey, waiting text, the button's trigger shape off so it cannot be pressed).
-void UpdateVideoRewardBt(const VideoButton& offer);
+void UpdateVideoRewardBt(const CoinOfferNodes& offer);
 
 // The result of a shown video, as the controllers' HandleShowResult takes it.
 enum class ShowResult { Finished, Skipped, Failed };

@@ -3,10 +3,7 @@
 // four or five stars send the player to the game's store page one second of real time later.
 // The scenes differ only in their click sound and their thank-you lines, which each passes in.
 //
-//   ui::RateUsDialog HomeController::RateUs() const {
-//       return {rateUsDialog, ratingThanksText, {star1, star2, star3, star4, star5}, ratingCloseBtText,
-//               doneTextSprite, laterTextSprite, starRatedSprite, starNoRateSprite, btClick, &kHomeThanks};
-//   }
+//   ui::RateUsDialog HomeController::RateUs() const { return rateUs.Dialog(btClick, &kHomeThanks); }
 //   void HomeController::OnRatingStar4Click() { if (ui::RateWithStars(RateUs(), 4)) StartRoutine(GotoRateSched(1.0f)); }
 #include <array>
 

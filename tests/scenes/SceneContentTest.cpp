@@ -194,11 +194,15 @@ TEST_F(SceneContent, NodesTheControllersTintOrSwapHaveSprites) {
             {"soundBt", [&] { return hc->soundBt; }},          {"arrowLeftBt", [&] { return hc->arrowLeftBt; }},
             {"arrowRightBt", [&] { return hc->arrowRightBt; }}, {"touchBt", [&] { return hc->touchBt; }},
             {"tiltBt", [&] { return hc->tiltBt; }},            {"noticeBorder", [&] { return hc->noticeBorder; }},
-            {"promotionAdsLabel", [&] { return hc->promotionAdsLabel; }},
-            {"star1", [&] { return hc->star1; }},              {"star2", [&] { return hc->star2; }},
-            {"star3", [&] { return hc->star3; }},              {"star4", [&] { return hc->star4; }},
-            {"star5", [&] { return hc->star5; }},              {"ratingCloseBtText", [&] { return hc->ratingCloseBtText; }},
-            {"rewardVideoBt", [&] { return hc->rewardVideoBt; }}, {"rewardVideoIcon", [&] { return hc->rewardVideoIcon; }},
+            {"promotionAdsLabel", [&] { return hc->promotionIcons.promotionAdsLabel; }},
+            {"star1", [&] { return hc->rateUs.star1; }},
+            {"star2", [&] { return hc->rateUs.star2; }},
+            {"star3", [&] { return hc->rateUs.star3; }},
+            {"star4", [&] { return hc->rateUs.star4; }},
+            {"star5", [&] { return hc->rateUs.star5; }},
+            {"ratingCloseBtText", [&] { return hc->rateUs.ratingCloseBtText; }},
+            {"rewardVideoBt", [&] { return hc->coinOffer.rewardVideoBt; }},
+            {"rewardVideoIcon", [&] { return hc->coinOffer.rewardVideoIcon; }},
         };
         for (const Bound& b : home) {
             SceneNode* n = b.ref().get();
@@ -213,11 +217,15 @@ TEST_F(SceneContent, NodesTheControllersTintOrSwapHaveSprites) {
     const Bound race[] = {
         {"player", [&] { return gc->player; }},           {"playerShadow", [&] { return pc->playerShadow; }},
         {"miniPath", [&] { return gc->miniPath; }},       {"noticeBorder", [&] { return gc->noticeBorder; }},
-        {"promotionAdsLabel", [&] { return gc->promotionAdsLabel; }},
-        {"star1", [&] { return gc->star1; }},             {"star2", [&] { return gc->star2; }},
-        {"star3", [&] { return gc->star3; }},             {"star4", [&] { return gc->star4; }},
-        {"star5", [&] { return gc->star5; }},             {"ratingCloseBtText", [&] { return gc->ratingCloseBtText; }},
-        {"rewardVideoBt", [&] { return gc->rewardVideoBt; }}, {"rewardVideoIcon", [&] { return gc->rewardVideoIcon; }},
+        {"promotionAdsLabel", [&] { return gc->promotionIcons.promotionAdsLabel; }},
+        {"star1", [&] { return gc->rateUs.star1; }},
+        {"star2", [&] { return gc->rateUs.star2; }},
+        {"star3", [&] { return gc->rateUs.star3; }},
+        {"star4", [&] { return gc->rateUs.star4; }},
+        {"star5", [&] { return gc->rateUs.star5; }},
+        {"ratingCloseBtText", [&] { return gc->rateUs.ratingCloseBtText; }},
+        {"rewardVideoBt", [&] { return gc->coinOffer.rewardVideoBt; }},
+        {"rewardVideoIcon", [&] { return gc->coinOffer.rewardVideoIcon; }},
         {"rewardNoticeBorder", [&] { return gc->rewardNoticeBorder; }},
     };
     for (const Bound& b : race) {
@@ -249,19 +257,20 @@ TEST_F(SceneContent, ButtonsHaveTouchShapes) {
              {"startBt", hc->startBt}, {"rateBt", hc->rateBt}, {"tiltBt", hc->tiltBt}, {"touchBt", hc->touchBt},
              {"soundBt", hc->soundBt}, {"addCoinBt", hc->addCoinBt}, {"arrowLeftBt", hc->arrowLeftBt},
              {"arrowRightBt", hc->arrowRightBt}, {"yesBt", hc->yesBt}, {"noBt", hc->noBt},
-             {"star1", hc->star1}, {"star2", hc->star2}, {"star3", hc->star3}, {"star4", hc->star4},
-             {"star5", hc->star5}, {"ratingCloseBt", hc->ratingCloseBt},
-             {"rewardVideoBt", hc->rewardVideoBt}, {"rewardFbInviteBt", hc->rewardFbInviteBt},
-             {"rewardCloseBt", hc->rewardCloseBt}})
+             {"star1", hc->rateUs.star1}, {"star2", hc->rateUs.star2}, {"star3", hc->rateUs.star3},
+             {"star4", hc->rateUs.star4}, {"star5", hc->rateUs.star5}, {"ratingCloseBt", hc->rateUs.ratingCloseBt},
+             {"rewardVideoBt", hc->coinOffer.rewardVideoBt}, {"rewardFbInviteBt", hc->coinOffer.rewardFbInviteBt},
+             {"rewardCloseBt", hc->coinOffer.rewardCloseBt}})
         expectShape("home", field, ref);
     GameController* gc = LoadRace();
     ASSERT_NE(gc, nullptr);
     for (auto [field, ref] : std::initializer_list<std::pair<const char*, NodeRef>>{
              {"continueBt", gc->continueBt}, {"exitBt", gc->exitBt}, {"againBt", gc->againBt},
-             {"saveMeBt", gc->saveMeBt}, {"addCoinBt", gc->addCoinBt}, {"star1", gc->star1}, {"star2", gc->star2},
-             {"star3", gc->star3}, {"star4", gc->star4}, {"star5", gc->star5},
-             {"ratingCloseBt", gc->ratingCloseBt}, {"rewardVideoBt", gc->rewardVideoBt},
-             {"rewardFbInviteBt", gc->rewardFbInviteBt}, {"rewardCloseBt", gc->rewardCloseBt}})
+             {"saveMeBt", gc->saveMeBt}, {"addCoinBt", gc->addCoinBt}, {"star1", gc->rateUs.star1},
+             {"star2", gc->rateUs.star2}, {"star3", gc->rateUs.star3}, {"star4", gc->rateUs.star4},
+             {"star5", gc->rateUs.star5}, {"ratingCloseBt", gc->rateUs.ratingCloseBt},
+             {"rewardVideoBt", gc->coinOffer.rewardVideoBt}, {"rewardFbInviteBt", gc->coinOffer.rewardFbInviteBt},
+             {"rewardCloseBt", gc->coinOffer.rewardCloseBt}})
         expectShape("race", field, ref);
 }
 

@@ -114,8 +114,9 @@ TEST_F(PauseFixture, TheCoinOfferTakesThePressesAndTheBackKeyClosesIt) {
         platform::Vec3 rest = bt->localPosition;
         Press(under);
         auto* sel = gc->selectedObj.get();
-        EXPECT_TRUE(sel == nullptr || sel == gc->rewardVideoBt.get() || sel == gc->rewardFbInviteBt.get() ||
-                    sel == gc->rewardCloseBt.get())
+        const ui::CoinOfferNodes& offer = gc->coinOffer;
+        EXPECT_TRUE(sel == nullptr || sel == offer.rewardVideoBt.get() || sel == offer.rewardFbInviteBt.get() ||
+                    sel == offer.rewardCloseBt.get())
             << under;
         ExpectAt(bt, rest);
         PointerAt(kEmptySpot, false);
