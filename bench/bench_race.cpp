@@ -10,7 +10,7 @@
 #include "app/GameModules.h"
 #include "app/ReplayRecorder.h"
 #include "platform/core/DriverHooks.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/World.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "platform/services/Config.h"

@@ -44,7 +44,7 @@
 #include "platform/backend/gl/GlRenderer.h"
 #include "platform/backend/sdl/OffscreenRenderer.h"
 #include "platform/core/DriverHooks.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/AssetCatalog.h"
 #include "platform/scene/BehaviourRegistry.h"

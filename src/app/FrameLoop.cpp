@@ -24,7 +24,7 @@
 #include "app/Trace.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/DriverHooks.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/ViewLayout.h"
 #include "platform/services/HttpClient.h"
@@ -32,7 +32,7 @@
 #include "platform/services/PrefsStore.h"
 #include "platform/services/ScratchFolder.h"
 #include "platform/services/Services.h"
-#include "platform/services/sim/SimulatedAdNetwork.h"
+#include "platform/behaviours/SimulatedAdNetwork.h"
 
 namespace rb::app {
 

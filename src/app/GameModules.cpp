@@ -1,7 +1,7 @@
 #include "app/GameModules.h"
 
 #include "home/HomeModule.h"
-#include "platform/render/SafeAreaFit.h"
+#include "platform/behaviours/SafeAreaFit.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "player/PlayerModule.h"
 #include "promotion/PromotionModule.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "app/FrameInput.h"
-#include "platform/core/JsonWriter.h"
+#include "platform/base/JsonWriter.h"
 #include "platform/services/Json.h"
 
 namespace rb::app {

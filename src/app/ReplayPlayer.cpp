@@ -5,7 +5,7 @@
 #include "app/FrameInput.h"
 #include "app/Trace.h"
 #include "platform/core/DriverHooks.h"
-#include "platform/core/JsonWriter.h"
+#include "platform/base/JsonWriter.h"
 #include "platform/core/World.h"
 #include "platform/services/Json.h"
 

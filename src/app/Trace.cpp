@@ -6,7 +6,7 @@
 
 #include "platform/backend/headless/HeadlessUrlOpener.h"
 #include "platform/core/DriverHooks.h"
-#include "platform/core/JsonWriter.h"
+#include "platform/base/JsonWriter.h"
 #include "platform/core/World.h"
 
 namespace rb::app {

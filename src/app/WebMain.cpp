@@ -11,7 +11,7 @@
 
 #include "app/FrameLoop.h"
 #include "app/Options.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/services/Config.h"
 
 namespace {

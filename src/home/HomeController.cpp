@@ -3,9 +3,9 @@
 #include <string>
 
 #include "platform/core/World.h"
-#include "platform/render/SafeAreaFit.h"
+#include "platform/behaviours/SafeAreaFit.h"
 #include "platform/render/ViewLayout.h"
-#include "platform/scene/FieldBinder.h"
+#include "platform/core/FieldBinder.h"
 #include "platform/services/Config.h"
 #include "platform/services/Services.h"
 #include "promotion/AdmobUtils.h"

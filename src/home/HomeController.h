@@ -13,9 +13,9 @@
 // What the race scene shares (dialog, toast, coin offer, button rule) lives in src/ui.
 #include <string>
 
-#include "platform/audio/AudioRef.h"
+#include "platform/core/AudioRef.h"
 #include "platform/core/Behaviour.h"
-#include "platform/core/Math.h"
+#include "platform/base/Math.h"
 #include "platform/render/SpriteAsset.h"
 #include "ui/ButtonPanel.h"
 #include "ui/FocusRing.h"

@@ -3,7 +3,7 @@
 #include "home/HomeController.h"
 
 #include "platform/core/World.h"
-#include "platform/render/SafeAreaFit.h"
+#include "platform/behaviours/SafeAreaFit.h"
 #include "promotion/AdmobUtils.h"
 #include "state/GameParams.h"
 #include "ui/NodeSteps.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "home/HomeController.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/services/RewardedVideoService.h"
 #include "platform/services/Services.h"
 #include "state/GameParams.h"

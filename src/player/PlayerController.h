@@ -6,9 +6,9 @@
 // beep, go beep, engine loop, petrol pick-up, impact, brake, start jingle. The race controller
 // reaches the sound and count-down operations by name on the car's node ("StopStartSound",
 // "StopEngineSound", "PlayEngineSound", "PlayStartSound", "StartCountDown").
-#include "platform/audio/AudioRef.h"
+#include "platform/core/AudioRef.h"
 #include "platform/core/Behaviour.h"
-#include "platform/scene/FieldBinder.h"
+#include "platform/core/FieldBinder.h"
 
 namespace rb {
 

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/services/Config.h"
 #include "platform/services/Services.h"
 

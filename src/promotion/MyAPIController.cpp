@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/World.h"
 #include "platform/services/Config.h"
 #include "platform/services/HttpClient.h"

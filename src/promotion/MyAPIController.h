@@ -19,7 +19,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/render/Texture.h"
-#include "platform/scene/FieldBinder.h"
+#include "platform/core/FieldBinder.h"
 #include "platform/scene/SceneData.h"
 #include "promotion/ApiDataModel.h"
 

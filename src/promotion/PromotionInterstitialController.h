@@ -7,7 +7,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/render/Texture.h"
-#include "platform/scene/FieldBinder.h"
+#include "platform/core/FieldBinder.h"
 #include "ui/ViewSize.h"
 
 namespace rb {

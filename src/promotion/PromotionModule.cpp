@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/core/DriverHooks.h"
-#include "platform/core/JsonWriter.h"
+#include "platform/base/JsonWriter.h"
 #include "platform/core/World.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "promotion/MyAPIController.h"

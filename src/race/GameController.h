@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/AudioRef.h"
+#include "platform/core/AudioRef.h"
 #include "platform/core/Behaviour.h"
-#include "platform/scene/FieldBinder.h"
+#include "platform/core/FieldBinder.h"
 #include "state/RoundParams.h"
 #include "ui/ButtonPanel.h"
 #include "ui/FocusRing.h"

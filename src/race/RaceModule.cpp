@@ -1,7 +1,7 @@
 #include "race/RaceModule.h"
 
 #include "platform/core/DriverHooks.h"
-#include "platform/core/JsonWriter.h"
+#include "platform/base/JsonWriter.h"
 #include "platform/core/World.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "race/GameController.h"

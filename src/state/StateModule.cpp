@@ -1,7 +1,7 @@
 #include "state/StateModule.h"
 
 #include "platform/core/DriverHooks.h"
-#include "platform/core/JsonWriter.h"
+#include "platform/base/JsonWriter.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "state/CarParams.h"
 #include "state/GameParams.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/core/Behaviour.h"
-#include "platform/scene/FieldBinder.h"
+#include "platform/core/FieldBinder.h"
 
 namespace rb {
 

@@ -3,7 +3,7 @@
 // points when passed. Each carries its own engine loop, audible while the truck is between
 // y = -5 and y = 3 and the game is not paused. StruckController2 also changes lane once, from
 // 7 units above the player's car.
-#include "platform/audio/AudioRef.h"
+#include "platform/core/AudioRef.h"
 #include "traffic/EnemyController1.h"
 
 namespace rb {

@@ -1,7 +1,7 @@
 #include "traffic/TrafficModule.h"
 
 #include "platform/core/DriverHooks.h"
-#include "platform/render/SpriteAnimator.h"
+#include "platform/behaviours/SpriteAnimator.h"
 #include "platform/scene/BehaviourRegistry.h"
 #include "traffic/BoomController.h"
 #include "traffic/DemoEnemyController.h"

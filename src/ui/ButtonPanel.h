@@ -26,7 +26,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/core/Math.h"
+#include "platform/base/Math.h"
 #include "platform/core/SceneNode.h"
 
 namespace platform {

@@ -1,6 +1,6 @@
 #include "ui/CoinOffer.h"
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "state/GameParams.h"
 #include "ui/NodeSteps.h"
 

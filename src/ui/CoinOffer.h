@@ -18,7 +18,7 @@
 #include <string>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/Math.h"
+#include "platform/base/Math.h"
 #include "platform/core/SceneNode.h"
 #include "platform/services/RewardedVideoService.h"
 #include "platform/services/Services.h"

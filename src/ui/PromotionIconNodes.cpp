@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "platform/render/ViewLayout.h"
-#include "platform/scene/FieldBinder.h"
+#include "platform/core/FieldBinder.h"
 #include "ui/ButtonPanel.h"
 
 namespace rb::ui {

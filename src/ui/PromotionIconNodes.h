@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "platform/core/Math.h"
+#include "platform/base/Math.h"
 #include "platform/core/SceneNode.h"
 
 namespace platform {

@@ -7,7 +7,7 @@
 //   void HomeController::OnRatingStar4Click() { if (ui::RateWithStars(RateUs(), 4)) StartRoutine(GotoRateSched(1.0f)); }
 #include <array>
 
-#include "platform/audio/AudioRef.h"
+#include "platform/core/AudioRef.h"
 #include "platform/core/FrameRoutine.h"
 #include "platform/core/SceneNode.h"
 

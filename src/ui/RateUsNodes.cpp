@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/scene/FieldBinder.h"
+#include "platform/core/FieldBinder.h"
 #include "ui/ButtonPanel.h"
 
 namespace rb::ui {

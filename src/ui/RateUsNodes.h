@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <functional>
 
-#include "platform/audio/AudioRef.h"
-#include "platform/core/Math.h"
+#include "platform/core/AudioRef.h"
+#include "platform/base/Math.h"
 #include "platform/core/SceneNode.h"
 #include "ui/RateUsDialog.h"
 

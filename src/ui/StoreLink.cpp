@@ -1,6 +1,6 @@
 #include "ui/StoreLink.h"
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/services/Services.h"
 #include "platform/services/UrlOpener.h"
 #include "ui/PackageName.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/core/FrameRoutine.h"
-#include "platform/core/Math.h"
+#include "platform/base/Math.h"
 #include "platform/core/SceneNode.h"
 
 namespace platform {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/services/Config.h"
 
 namespace {

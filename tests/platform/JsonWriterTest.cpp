@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/JsonWriter.h"
+#include "platform/base/JsonWriter.h"
 
 namespace {
 

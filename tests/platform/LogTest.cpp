@@ -1,6 +1,6 @@
 // Outside text reaches the debug log escaped: one message is one line, and no control character
 // reaches the terminal or a sink raw.
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 
 #include <gtest/gtest.h>
 

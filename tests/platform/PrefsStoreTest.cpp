@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/services/PrefsStore.h"
 
 using namespace platform;

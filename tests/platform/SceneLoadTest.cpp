@@ -8,7 +8,7 @@
 
 #include "platform/core/World.h"
 #include "platform/scene/BehaviourRegistry.h"
-#include "platform/scene/FieldBinder.h"
+#include "platform/core/FieldBinder.h"
 
 using namespace platform;
 namespace fs = std::filesystem;

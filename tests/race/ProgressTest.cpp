@@ -1,6 +1,6 @@
 // The progress bar's layout, the bonus flight, the low-petrol warning and the race trace section.
 #include "platform/core/DriverHooks.h"
-#include "platform/core/JsonWriter.h"
+#include "platform/base/JsonWriter.h"
 #include "promotion/MyAPIController.h"
 #include "race/RaceFixture.h"
 

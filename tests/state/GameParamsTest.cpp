@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/AudioRef.h"
+#include "platform/core/AudioRef.h"
 #include "platform/core/Behaviour.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/services/PrefsStore.h"
 #include "platform/services/Services.h"
 #include "state/GameParams.h"

@@ -30,10 +30,10 @@ GOOD = {
 
 CASES = [
     ("a tree that keeps to the layers", {}, "", None),
-    ("core includes a backend", {"src/platform/core/Time.cpp": '#include "platform/backend/sdl/Window.h"\n'}, "",
-     "src/platform/core/Time.cpp:1: includes src/platform/backend/sdl/Window.h"),
-    ("core includes the game", {"src/platform/core/Time.cpp": '\n#include "race/Race.h"\n'}, "",
-     "src/platform/core/Time.cpp:2: includes src/race/Race.h: the engine knows nothing of the game"),
+    ("core includes a backend", {"src/platform/base/Time.cpp": '#include "platform/backend/sdl/Window.h"\n'}, "",
+     "src/platform/base/Time.cpp:1: includes src/platform/backend/sdl/Window.h"),
+    ("core includes the game", {"src/platform/base/Time.cpp": '\n#include "race/Race.h"\n'}, "",
+     "src/platform/base/Time.cpp:2: includes src/race/Race.h: the engine knows nothing of the game"),
     ("game includes net", {"src/promotion/Ads.cpp": '#include "platform/net/Http.h"\n'}, "",
      "src/promotion/Ads.cpp:1: includes src/platform/net/Http.h"),
     ("game includes app", {"src/state/Params.cpp": '#include "app/GameModules.h"\n', "src/app/GameModules.h": ""}, "",

@@ -1,6 +1,6 @@
 // The base traffic rules: scoring once, leaving the play area, the contact rules by tag, the
 // pickups and the explosion.
-#include "platform/render/SpriteAnimator.h"
+#include "platform/behaviours/SpriteAnimator.h"
 #include "traffic/BoomController.h"
 #include "traffic/PickupControllers.h"
 #include "traffic/TrafficFixture.h"

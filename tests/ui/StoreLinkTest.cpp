@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/backend/headless/HeadlessUrlOpener.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/services/Services.h"
 #include "platform/services/UrlOpener.h"
 #include "support/DeferredUrlOpener.h"

@@ -15,11 +15,11 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/FrameRoutine.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/AssetCatalog.h"
 #include "platform/scene/BehaviourRegistry.h"
-#include "platform/scene/FieldBinder.h"
+#include "platform/core/FieldBinder.h"
 
 namespace fs = std::filesystem;
 using namespace platform;

@@ -12,7 +12,7 @@
 
 #include "app/Script.h"
 #include "platform/core/DriverHooks.h"
-#include "platform/services/sim/SimulatedAdNetwork.h"
+#include "platform/behaviours/SimulatedAdNetwork.h"
 
 namespace {
 

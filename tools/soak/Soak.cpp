@@ -24,7 +24,7 @@
 #include "app/FrameLoop.h"
 #include "app/Options.h"
 #include "platform/core/DriverHooks.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/SceneNode.h"
 #include "platform/core/World.h"
 #include "platform/services/PrefsStore.h"

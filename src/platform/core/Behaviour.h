@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/FrameRoutine.h"
-#include "platform/core/Handle.h"
+#include "platform/base/Handle.h"
 #include "platform/core/SceneNode.h"
 
 namespace platform {

@@ -14,7 +14,7 @@
 #include <functional>
 #include <utility>
 
-#include "platform/core/Coroutine.h"
+#include "platform/base/Coroutine.h"
 
 namespace platform {
 

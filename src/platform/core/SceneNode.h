@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Handle.h"
-#include "platform/core/Math.h"
+#include "platform/base/Handle.h"
+#include "platform/base/Math.h"
 #include "platform/physics/TriggerShape.h"
 #include "platform/render/SpriteAsset.h"
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/scene/BehaviourRegistry.h"
-#include "platform/scene/SceneBinder.h"
+#include "platform/core/SceneBinder.h"
 #include "platform/scene/SceneLoader.h"
 
 namespace platform {

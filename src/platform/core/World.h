@@ -15,9 +15,9 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/FrameRoutine.h"
-#include "platform/core/Random.h"
+#include "platform/base/Random.h"
 #include "platform/core/SceneNode.h"
-#include "platform/core/Time.h"
+#include "platform/base/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/AssetCatalog.h"

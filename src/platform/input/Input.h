@@ -1,6 +1,6 @@
 #pragma once
 // This frame's input, filled by the backend before the frame runs.
-#include "platform/core/Math.h"
+#include "platform/base/Math.h"
 
 namespace platform {
 

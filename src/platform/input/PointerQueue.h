@@ -6,7 +6,7 @@
 //   platform::PointerQueue queue;
 //   queue.Down({x, y}); queue.Up({x, y});        // from event callbacks, in page or window units
 //   in.BeginFrame(); queue.Deliver(in, 2.0f, {0, 0});   // each frame: units x scale - offset
-#include "platform/core/Math.h"
+#include "platform/base/Math.h"
 #include "platform/input/Input.h"
 
 namespace platform {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/core/Math.h"
+#include "platform/base/Math.h"
 
 namespace platform {
 

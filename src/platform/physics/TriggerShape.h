@@ -1,6 +1,6 @@
 #pragma once
 // A node's trigger shape, in the node's own space (scaled and rotated with the node).
-#include "platform/core/Math.h"
+#include "platform/base/Math.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "platform/audio/ClipFile.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The orthographic camera: half-height 5 world units, looking at the origin, and the screen
 // (or the portrait view inside a window) in pixels, origin at the top-left.
-#include "platform/core/Math.h"
+#include "platform/base/Math.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/core/Math.h"
+#include "platform/base/Math.h"
 #include "platform/core/SceneNode.h"
 
 namespace platform {

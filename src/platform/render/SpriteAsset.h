@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/Math.h"
+#include "platform/base/Math.h"
 #include "platform/render/Texture.h"
 
 namespace platform {

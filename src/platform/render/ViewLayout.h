@@ -7,7 +7,7 @@
 //   Vec2 px = platform::WindowToView({mx, my}, windowW, windowH, drawableW, drawableH, view);
 //   camera.safeArea = platform::InsetsInView(notchInsets, drawableW, drawableH, view);
 //   node->localScale = rest * platform::FitScale(camera);
-#include "platform/core/Math.h"
+#include "platform/base/Math.h"
 #include "platform/render/Camera.h"
 
 namespace platform {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/Handle.h"
+#include "platform/base/Handle.h"
 #include "platform/core/SceneNode.h"
 
 namespace platform {

@@ -6,7 +6,7 @@
 
 #include "platform/render/AssetCatalog.h"
 #include "platform/scene/BehaviourRegistry.h"
-#include "platform/scene/SceneBinder.h"
+#include "platform/core/SceneBinder.h"
 #include "platform/services/Json.h"
 
 namespace platform {

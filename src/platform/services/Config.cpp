@@ -7,7 +7,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/services/Json.h"
 #include "platform/services/Services.h"
 

@@ -13,7 +13,7 @@
 #include <ctime>
 #include <mutex>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 
 namespace platform {
 

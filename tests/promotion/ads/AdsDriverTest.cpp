@@ -9,7 +9,7 @@
 #include "AdsFixture.h"
 #include "app/Driver.h"
 #include "platform/core/DriverHooks.h"
-#include "platform/core/JsonWriter.h"
+#include "platform/base/JsonWriter.h"
 
 namespace rb::test {
 namespace {

@@ -2,7 +2,7 @@
 // A headless world with the simulated ad network installed the way the driver does it: made
 // before any scene (so it sees the pointer first) and set as both advert services. The advert
 // utilities, the coins and the rest of the process state start from their process-start values.
-#include "platform/services/sim/SimulatedAdNetwork.h"
+#include "platform/behaviours/SimulatedAdNetwork.h"
 #include "promotion/AdmobUtils.h"
 #include "state/GameParams.h"
 #include "support/ProcessState.h"

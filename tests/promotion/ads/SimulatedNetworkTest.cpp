@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "AdsFixture.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 
 namespace rb::test {
 namespace {

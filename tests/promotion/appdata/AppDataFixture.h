@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/net/ImageDecoder.h"
 #include "platform/services/Services.h"
 #include "promotion/MyAPIController.h"

@@ -12,7 +12,7 @@
 #endif
 
 #include "platform/audio/ClipFile.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/World.h"
 
 namespace platform {

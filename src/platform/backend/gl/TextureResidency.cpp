@@ -7,7 +7,7 @@
 
 #include "platform/backend/gl/PngDecode.h"
 #include "platform/render/AssetCatalog.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 
 namespace platform {
 

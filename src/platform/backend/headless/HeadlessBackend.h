@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "platform/backend/Backend.h"
-#include "platform/core/Time.h"
+#include "platform/base/Time.h"
 
 namespace platform {
 

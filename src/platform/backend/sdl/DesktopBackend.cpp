@@ -23,7 +23,7 @@
 #include "platform/backend/sdl/GlDriverPreload.h"
 #include "platform/backend/sdl/OffscreenRenderer.h"
 #include "platform/backend/sdl/X11Screen.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/World.h"
 #include "platform/services/Services.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 
 namespace platform {
 

@@ -11,7 +11,7 @@
 #include "platform/backend/web/WebInput.h"
 #include "platform/backend/web/WebPage.h"
 #include "platform/backend/web/WebUrlOpener.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/DrawList.h"
 #include "platform/services/PrefsStore.h"

@@ -1,8 +1,8 @@
-#include "platform/render/SafeAreaFit.h"
+#include "platform/behaviours/SafeAreaFit.h"
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/World.h"
-#include "platform/scene/FieldBinder.h"
+#include "platform/core/FieldBinder.h"
 
 namespace platform {
 

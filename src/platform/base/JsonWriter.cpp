@@ -1,4 +1,4 @@
-#include "platform/core/JsonWriter.h"
+#include "platform/base/JsonWriter.h"
 
 #include <cmath>
 #include <cstdio>

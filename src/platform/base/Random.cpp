@@ -1,4 +1,4 @@
-#include "platform/core/Random.h"
+#include "platform/base/Random.h"
 
 namespace platform {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/Math.h"
+#include "platform/base/Math.h"
 #include "platform/render/ViewLayout.h"
 
 namespace platform {

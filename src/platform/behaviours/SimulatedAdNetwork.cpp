@@ -1,11 +1,11 @@
-#include "platform/services/sim/SimulatedAdNetwork.h"
+#include "platform/behaviours/SimulatedAdNetwork.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/core/DriverHooks.h"
-#include "platform/core/JsonWriter.h"
-#include "platform/core/Log.h"
+#include "platform/base/JsonWriter.h"
+#include "platform/base/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/ViewLayout.h"
 #include "platform/services/Config.h"

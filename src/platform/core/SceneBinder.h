@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/FieldBinder.h"
+#include "platform/core/FieldBinder.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/scene/SceneBinder.h"
+#include "platform/core/SceneBinder.h"
 
 #include "platform/core/World.h"
 

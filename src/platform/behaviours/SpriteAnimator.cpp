@@ -1,11 +1,11 @@
-#include "platform/render/SpriteAnimator.h"
+#include "platform/behaviours/SpriteAnimator.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/World.h"
-#include "platform/scene/FieldBinder.h"
+#include "platform/core/FieldBinder.h"
 
 namespace platform {
 
