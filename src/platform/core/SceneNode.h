@@ -11,31 +11,12 @@
 #include "platform/base/Handle.h"
 #include "platform/base/Math.h"
 #include "platform/physics/TriggerShape.h"
-#include "platform/render/SpriteAsset.h"
+#include "platform/render/DrawParts.h"
 
 namespace platform {
 
 class Behaviour;
 class World;
-
-struct SpritePart {
-    SpriteRef sprite;
-    Color color = kWhite;
-    bool enabled = true;
-    int order = 0;            // sorting order: higher draws later
-    bool flipX = false, flipY = false;
-};
-
-enum class TextAlign { Left, Center, Right };
-
-struct TextPart {
-    std::string text;
-    Color color = kWhite;
-    float size = 0.4f;        // line height in world units
-    TextAlign align = TextAlign::Center;
-    int order = 0;
-    bool enabled = true;
-};
 
 class SceneNode : public Trackable {
 public:

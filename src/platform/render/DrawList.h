@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/base/Math.h"
-#include "platform/core/SceneNode.h"
+#include "platform/render/DrawParts.h"
 
 namespace platform {
 

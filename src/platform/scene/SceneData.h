@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "platform/base/Handle.h"
-#include "platform/core/SceneNode.h"
+#include "platform/base/Math.h"
+#include "platform/physics/TriggerShape.h"
+#include "platform/render/DrawParts.h"
 
 namespace platform {
 
