@@ -6,17 +6,12 @@
 #include <vector>
 
 #include "platform/core/FieldBinder.h"
+#include "platform/scene/SceneLoader.h"
 
 namespace platform {
 
 class World;
 class AssetCatalog;
-
-// A scene file that cannot be loaded: the message names the file, the node and the field.
-class SceneError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class SceneBinder : public FieldBinder {
 public:

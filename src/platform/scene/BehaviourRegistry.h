@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/Behaviour.h"
-
 namespace platform {
+
+class Behaviour;   // the engine core's; the registry only makes them
 
 class BehaviourRegistry {
 public:

@@ -274,9 +274,4 @@ std::unique_ptr<SceneData> SceneLoader::ParseFile(const std::string& path, Asset
     return ParseText(ss.str(), name, assets, registry, error, slash == std::string::npos ? "" : path.substr(0, slash));
 }
 
-std::unique_ptr<Behaviour> BehaviourRegistry::Create(const std::string& name) const {
-    auto it = factories_.find(name);
-    return it == factories_.end() ? nullptr : it->second();
-}
-
 }  // namespace platform

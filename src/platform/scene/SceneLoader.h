@@ -3,6 +3,7 @@
 // clips are looked up in the asset catalog, behaviour types in the registry; every problem is
 // reported with the file and node it concerns.
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "platform/scene/SceneData.h"
@@ -11,6 +12,12 @@ namespace platform {
 
 class AssetCatalog;
 class BehaviourRegistry;
+
+// A scene file that cannot be loaded: the message names the file, the node and the field.
+class SceneError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class SceneLoader {
 public:

@@ -1,6 +1,7 @@
 #pragma once
 // The banner-and-interstitial advert service: what the game asks of an ad network. The shipped
-// implementation is the simulated network (services/sim); a real network's SDK would be another.
+// implementation is the simulated network (platform/behaviours/SimulatedAdNetwork); a real
+// network's SDK would be another.
 //
 //   auto banner = Services::ads->CreateBanner(unitId, AdSize::SmartBanner, AdPosition::Bottom);
 //   banner->LoadAd(AdRequest{});             // visible at the bottom once loaded
