@@ -91,7 +91,7 @@ void BM_PhysicsStep(benchmark::State& state) {
         traffic.push_back(n);
     }
     const float step = 0.1f;   // 6 units a second at 60 frames a second
-    world.physics().Step(world);
+    world.StepContacts();
     for (auto _ : state) {
         for (SceneNode* n : traffic) {
             n->localPosition.y -= step;
@@ -107,7 +107,7 @@ void BM_PhysicsStep(benchmark::State& state) {
                 n->MarkJump();
             }
         }
-        world.physics().Step(world);
+        world.StepContacts();
     }
 }
 BENCHMARK(BM_PhysicsStep)->Arg(8)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);

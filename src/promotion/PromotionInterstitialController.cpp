@@ -137,7 +137,7 @@ void PromotionInterstitialController::RestoreButtons() {
 
 void PromotionInterstitialController::OnPointerDown() {
     const platform::Vec3 point = world().camera().ScreenToWorld(world().input().pointer);
-    const auto hits = world().physics().OverlapPoint(world(), point);
+    const auto hits = world().OverlapPoint(point);
     // First pass: the buttons, with press feedback.
     for (const platform::PointHit& hit : hits) {
         if (hit.node == closeBt.get() || hit.node == playNowBt.get()) {
@@ -158,7 +158,7 @@ void PromotionInterstitialController::OnPointerDown() {
 void PromotionInterstitialController::OnPointerUp() {
     RestoreButtons();
     const platform::Vec3 point = world().camera().ScreenToWorld(world().input().pointer);
-    const auto hits = world().physics().OverlapPoint(world(), point);
+    const auto hits = world().OverlapPoint(point);
     platform::SceneNode* selected = selectedObj.get();
     // A press acts only when it began and ended on the same target; buttons before the picture.
     bool matched = false;

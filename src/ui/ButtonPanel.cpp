@@ -17,7 +17,7 @@ void ButtonPanel::Select(const Button& button, platform::SceneNode* node) {
 }
 
 ButtonPanel::PressResult ButtonPanel::PressAt(platform::World& world, const platform::Vec3& point) {
-    for (const platform::PointHit& hit : world.physics().OverlapPoint(world, point)) {
+    for (const platform::PointHit& hit : world.OverlapPoint(point)) {
         if (!hit.shape) continue;
         if (blocked && blocked()) return PressResult::Blocked;
         // Only the layer on top takes presses, even where a button of another layer is visible.
@@ -80,7 +80,7 @@ bool ButtonPanel::ReleaseOver(const platform::SceneNode* node) {
 
 void ButtonPanel::ReleaseAt(platform::World& world, const platform::Vec3& point) {
     RestoreRestPositions();
-    for (const platform::PointHit& hit : world.physics().OverlapPoint(world, point)) {
+    for (const platform::PointHit& hit : world.OverlapPoint(point)) {
         if (!hit.shape) continue;
         ReleaseOver(hit.node);
     }

@@ -102,11 +102,11 @@ TEST_F(PhysicsTest, PointQuerySkipsDisabledAndInactiveAndSortsNearestFirst) {
     SceneNode* inactive = Box("inactive", "", 0, 0, 2, 2);
     inactive->SetActive(false);
     Box("far", "", 3, 3);
-    auto hits = w.physics().OverlapPoint(w, {0.5f, 0.5f, 0});
+    auto hits = w.OverlapPoint({0.5f, 0.5f, 0});
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_EQ(hits[0].node, front);
     EXPECT_EQ(hits[1].node, back);
-    EXPECT_TRUE(w.physics().OverlapPoint(w, {1.2f, 0, 0}).empty()) << "just outside the 2-unit box";
+    EXPECT_TRUE(w.OverlapPoint({1.2f, 0, 0}).empty()) << "just outside the 2-unit box";
 }
 
 namespace {
@@ -219,7 +219,7 @@ TEST_F(PhysicsTest, InterfaceShapesAnswerPointQueriesButTouchNothing) {
     w.Step(1.0 / 60);
     EXPECT_TRUE(buttonHeard->heard.empty());
     EXPECT_TRUE(canHeard->heard.empty());
-    auto hits = w.physics().OverlapPoint(w, {-1, 0, 0});
+    auto hits = w.OverlapPoint({-1, 0, 0});
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].node, button);
 }

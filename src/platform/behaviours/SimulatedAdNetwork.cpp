@@ -300,7 +300,7 @@ bool SimulatedAdNetwork::Pressed(const NodeRef& button) const {
     if (!b || !b->activeInHierarchy()) return false;
     World& w = world();
     Vec3 p = w.camera().ScreenToWorld(w.input().pointer);
-    for (const PointHit& h : w.physics().OverlapPoint(w, p))
+    for (const PointHit& h : w.OverlapPoint(p))
         if (h.node == b) return true;
     return false;
 }

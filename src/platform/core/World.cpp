@@ -178,7 +178,7 @@ void World::Step(double realDelta) {
     // Time: real and game time advance (the backend has already put this frame's input in place).
     time_.Advance(realDelta, suspended_);
     // Physics: trigger shapes that begin to overlap are reported to both nodes.
-    if (!suspended_) physics_.Step(*this);
+    if (!suspended_) StepContacts();
     // First frames (Start), in creation order.
     size_t count = behaviours_.size();
     for (size_t i = 0; i < count; ++i) {

@@ -57,6 +57,11 @@ public:
     InputState& input() { return input_; }
     Camera& camera() { return camera_; }
     Physics& physics() { return physics_; }
+    // Every enabled trigger shape on an active node under the point, nearest (smallest z) first.
+    std::vector<PointHit> OverlapPoint(const Vec3& point) const;
+    // The frame's physics (Step runs it): hands the shapes where they stand to physics and tells
+    // the behaviours of both nodes of every pair that began to overlap, in creation order.
+    void StepContacts();
     AppState& app() { return app_; }
     AssetCatalog& assets() { return assets_; }
 
@@ -139,6 +144,9 @@ private:
     void BindAll(const std::vector<std::pair<Behaviour*, const BehaviourDesc*>>& binds, SceneNode* scope,
                  const std::string& where);
     void RunRoutines();
+    // Trigger contacts (WorldContacts.cpp): the shapes where they stand (interface shapes only
+    // for point queries).
+    void CollectShapes(std::vector<ShapeAt>& out, bool queryOnlyToo) const;
     void DestroyPending();
     void DoLoadScene(int index);
     void ValidateTemplates();
@@ -152,6 +160,8 @@ private:
     InputState input_;
     Camera camera_;
     Physics physics_;
+    std::vector<ShapeAt> shapes_;                        // storage kept from step to step
+    std::vector<std::pair<NodeRef, NodeRef>> contacts_;
     AppState app_;
 
     std::vector<std::unique_ptr<SceneNode>> nodes_;

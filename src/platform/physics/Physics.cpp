@@ -4,8 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/World.h"
+#include "platform/physics/TriggerShape.h"
 
 namespace platform {
 
@@ -55,14 +54,11 @@ Body MakeBody(const Extent& e, Vec2 c, float rotation) {
     return b;
 }
 
-// The shape of an enabled, active node as it stands now; false for any other node.
-bool PlaceNow(const SceneNode* n, Extent& e, Vec2& centre, float& rotation) {
-    if (!n->shape || !n->shape->enabled || n->destroyed() || !n->activeInHierarchy()) return false;
-    const TriggerShape& s = *n->shape;
-    Vec3 c = n->TransformPoint({s.offset.x, s.offset.y, 0});
-    Vec2 sc = n->worldScale();
-    centre = {c.x, c.y};
-    rotation = n->worldRotation() * kDegToRad;
+// The shape's size in the world.
+Extent ExtentOf(const ShapeAt& at) {
+    const TriggerShape& s = *at.shape;
+    const Vec2 sc = at.scale;
+    Extent e;
     e.circle = s.kind == TriggerShape::Kind::Circle;
     if (e.circle) {
         e.r = s.radius * std::max(std::fabs(sc.x), std::fabs(sc.y));
@@ -72,7 +68,7 @@ bool PlaceNow(const SceneNode* n, Extent& e, Vec2& centre, float& rotation) {
         e.hx = s.size.x * 0.5f * std::fabs(sc.x);
         e.hy = s.size.y * 0.5f * std::fabs(sc.y);
     }
-    return true;
+    return e;
 }
 
 float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
@@ -132,6 +128,7 @@ uint64_t PairKey(uint64_t a, uint64_t b) {
 struct Physics::Placed {
     Placed() {}   // every field is set where the record is placed
     SceneNode* node;
+    uint64_t id;
     bool listens;        // has behaviours to tell
     Body now;
     float rotation;      // now, radians
@@ -145,10 +142,6 @@ struct Physics::Placed {
         Vec2 c{c0.x + (now.c.x - c0.x) * t, c0.y + (now.c.y - c0.y) * t};
         return MakeBody(now.e, c, rotation0 + (rotation - rotation0) * t);
     }
-};
-
-struct Physics::Begin {
-    Handle<SceneNode> a, b;
 };
 
 struct Physics::Span {
@@ -195,33 +188,29 @@ bool TouchedOnTheWay(const P& a, const P& b) {
 
 }  // namespace
 
-void Physics::Step(World& world) {
-    // A jump noted since the last step began carries that step's number.
-    const uint64_t since = steps_++;
+const std::vector<ContactBegin>& Physics::Step(const std::vector<ShapeAt>& shapes) {
+    ++steps_;
     placed_.clear();
     nextPoses_.clear();
     float loX = std::numeric_limits<float>::max(), hiX = -loX, loY = loX, hiY = -loX;
     size_t cursor = 0;   // nodes come in creation order, so the last poses are walked alongside
-    for (auto& up : world.nodes()) {
-        SceneNode* n = up.get();
-        if (!n->shape || n->shape->queryOnly) continue;
-        Extent e;
-        Vec2 c;
-        float rot;
-        if (!PlaceNow(n, e, c, rot)) continue;
+    for (const ShapeAt& at : shapes) {
+        if (at.shape->queryOnly) continue;
+        const Extent e = ExtentOf(at);
+        const Vec2 c = at.centre;
+        const float rot = at.rotation * kDegToRad;
         Placed& p = placed_.emplace_back();   // filled in place: no copy of the record
-        p.node = n;
-        p.listens = !n->behaviours().empty();
+        p.node = at.node;
+        p.id = at.id;
+        p.listens = at.listens;
         p.now = MakeBody(e, c, rot);
         p.rotation = rot;
         p.c0 = c;
         p.rotation0 = rot;
-        const uint64_t id = n->id();
+        const uint64_t id = at.id;
         if (cursor < poses_.size() && poses_[cursor].id > id) cursor = 0;
         while (cursor < poses_.size() && poses_[cursor].id < id) ++cursor;
-        bool jumped = false;
-        for (const SceneNode* q = n; q && !jumped; q = q->parent()) jumped = q->jumpStep() == since;
-        if (!jumped && cursor < poses_.size() && poses_[cursor].id == id) {
+        if (!at.jumped && cursor < poses_.size() && poses_[cursor].id == id) {
             p.c0 = poses_[cursor].centre;
             p.rotation0 = poses_[cursor].rotation;
         }
@@ -262,8 +251,8 @@ void Physics::Step(World& world) {
             if (!a.listens && !b.listens) continue;
             bool now = Overlap(a.now, b.now);
             if (!now && !TouchedOnTheWay(a, b)) continue;
-            const bool aFirst = a.node->id() < b.node->id();
-            touches_.push_back({PairKey(a.node->id(), b.node->id()), aFirst ? a.node : b.node,
+            const bool aFirst = a.id < b.id;
+            touches_.push_back({PairKey(a.id, b.id), aFirst ? a.node : b.node,
                                 aFirst ? b.node : a.node, now});
         }
     }
@@ -280,32 +269,14 @@ void Physics::Step(World& world) {
         begins_.push_back({t.a, t.b});
     }
     std::swap(overlapping_, next_);
-    for (auto& bg : begins_) {
-        SceneNode* a = bg.a.get();
-        SceneNode* b = bg.b.get();
-        if (!a || !b) continue;
-        std::string tagA = a->tag, tagB = b->tag;
-        // Each side's behaviours hear about the other; handles guard against removal mid-way.
-        std::vector<Handle<Behaviour>> aBeh, bBeh;
-        for (auto& x : a->behaviours()) aBeh.emplace_back(x.get());
-        for (auto& x : b->behaviours()) bBeh.emplace_back(x.get());
-        for (auto& h : aBeh)
-            if (Behaviour* be = h.get(); be && bg.b.get()) be->OnTriggerEnter(Contact{bg.b.get(), tagB});
-        for (auto& h : bBeh)
-            if (Behaviour* be = h.get(); be && bg.a.get()) be->OnTriggerEnter(Contact{bg.a.get(), tagA});
-    }
+    return begins_;
 }
 
-std::vector<PointHit> Physics::OverlapPoint(World& world, const Vec3& point) const {
+std::vector<PointHit> Physics::OverlapPoint(const std::vector<ShapeAt>& shapes, const Vec3& point) {
     std::vector<std::pair<float, PointHit>> hits;
-    for (auto& n : world.nodes()) {
-        Extent e;
-        Vec2 c;
-        float rot;
-        if (!PlaceNow(n.get(), e, c, rot)) continue;
-        if (Contains(MakeBody(e, c, rot), {point.x, point.y}))
-            hits.push_back({n->worldPosition().z, {n.get(), &*n->shape}});
-    }
+    for (const ShapeAt& at : shapes)
+        if (Contains(MakeBody(ExtentOf(at), at.centre, at.rotation * kDegToRad), {point.x, point.y}))
+            hits.push_back({at.z, {at.node, at.shape}});
     std::stable_sort(hits.begin(), hits.end(), [](auto& a, auto& b) { return a.first < b.first; });
     std::vector<PointHit> out;
     out.reserve(hits.size());
