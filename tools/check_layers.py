@@ -14,9 +14,12 @@ Each problem is printed as FILE:LINE: message. What is checked:
     for every platform, and each platform's set-up is a file of app/platform/;
   - SDL, GLES/EGL, OpenAL and curl headers only inside platform/backend/ and platform/net/, X11's
     only inside platform/backend/, and the PNG and JPEG libraries' headers only inside platform/net/;
+  - the engine's folders stand on floors, and a folder includes nothing from a floor above its own:
+    base/ at the bottom; then the subsystems (audio/, input/, physics/, render/, scene/, services/,
+    net/); then core/ (World and its family, which ties the subsystems together); then what sits
+    above core/ (behaviours/); then the backends (backend/). A folder of src/platform on no floor
+    is reported, so a new one is placed on purpose;
   - no cycle between folders, except among player/, race/ and traffic/ (the race's own call graph).
-    The engine core is one library whose folders hold each other's parts (a scene node holds its
-    audio sources, sprite and trigger shape), so for cycles it counts as one folder, "platform".
   - no CMakeLists.txt reaches into another folder with a ../ path or skips a folder with if(EXISTS).
 Known crossings that are being removed are listed in tools/layer_allow.txt.
 """
@@ -53,9 +56,25 @@ def folder_of(rel):
     return os.path.dirname(rel)
 
 
-def cycle_node(folder):
-    """The folder as a node of the cycle check: the engine core's folders are one node."""
-    return "platform" if layer_of(folder) == "core" else folder
+# The engine's floors, bottom first: folders of src/platform (and their subfolders) on each.
+ENGINE_FLOORS = [
+    ("base", ("platform/base",)),
+    ("the subsystems", ("platform/audio", "platform/input", "platform/physics", "platform/render",
+                        "platform/scene", "platform/services", "platform/net")),
+    ("core", ("platform/core",)),
+    ("above core", ("platform/behaviours",)),
+    ("the backends", ("platform/backend",)),
+]
+
+
+def floor_of(folder):
+    """The index of the engine floor the folder stands on; None outside the engine, -1 on none."""
+    if folder.split("/")[0] != "platform":
+        return None
+    for i, (_, folders) in enumerate(ENGINE_FLOORS):
+        if any(folder == f or folder.startswith(f + "/") for f in folders):
+            return i
+    return -1
 
 
 def in_app_platform(folder):
@@ -194,9 +213,15 @@ def main():
     problems = []
     edges = {}  # (from folder, to folder) -> first (file, line) that makes it
 
+    unplaced = set()
     for rel in sources():
         folder = folder_of(rel)
         layer = layer_of(folder)
+        floor = floor_of(folder)
+        if floor == -1 and folder not in unplaced:
+            unplaced.add(folder)
+            problems.append(f"src/{rel}: src/{folder}/ stands on no engine floor; put it on one in "
+                            "tools/check_layers.py (ENGINE_FLOORS) and docs/ARCHITECTURE.md")
         with open(os.path.join(SRC, rel), encoding="utf-8", errors="replace") as f:
             for lineno, text in enumerate(f, 1):
                 if layer == "app" and not in_app_platform(folder) and PLATFORM_IF.match(text):
@@ -229,6 +254,10 @@ def main():
                 if reason is None and layer == "app" and to_layer == "backend" and not in_app_platform(folder) \
                         and to_folder != "platform/backend/headless":
                     reason = "in app/ only app/platform/ includes a backend (each platform's set-up is its own file)"
+                to_floor = floor_of(to_folder)
+                if reason is None and floor is not None and floor >= 0 and to_floor is not None and to_floor > floor:
+                    reason = (f"{folder}/ stands on the engine floor of {ENGINE_FLOORS[floor][0]}, below "
+                              f"{to_folder}/ ({ENGINE_FLOORS[to_floor][0]}): it includes nothing from above")
                 if reason:
                     key = (f"src/{rel}", f"src/{inc}")
                     if key in allowed:
@@ -239,7 +268,6 @@ def main():
 
     cycle_edges = {}
     for (a, b), w in sorted(edges.items()):
-        a, b = cycle_node(a), cycle_node(b)
         if a != b and not (a in RACE_CALL_GRAPH and b in RACE_CALL_GRAPH):
             cycle_edges.setdefault((a, b), w)
     for group in find_cycles(cycle_edges):

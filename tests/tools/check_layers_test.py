@@ -8,12 +8,15 @@ import tempfile
 
 CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "check_layers.py")
 
-# A tree that keeps to the layers: core, a backend, net, two game folders and the driver.
+# A tree that keeps to the layers: the engine's floors (base, a subsystem, core, a behaviour above
+# core, a backend, net), two game folders and the driver.
 GOOD = {
-    "src/platform/core/World.h": '#include "platform/render/Texture.h"\n',
-    "src/platform/render/Texture.h": '#include "platform/core/World.h"\n',  # the core's folders are one
+    "src/platform/base/Math.h": "",
+    "src/platform/render/Texture.h": '#include "platform/base/Math.h"\n',
+    "src/platform/core/World.h": '#include "platform/render/Texture.h"\n#include "platform/base/Math.h"\n',
+    "src/platform/behaviours/Fit.h": '#include "platform/core/World.h"\n',
     "src/platform/backend/sdl/Window.cpp": '#include <SDL.h>\n#include "platform/core/World.h"\n',
-    "src/platform/net/Http.cpp": '#include <curl/curl.h>\n#include <png.h>\n#include "platform/core/World.h"\n',
+    "src/platform/net/Http.cpp": '#include <curl/curl.h>\n#include <png.h>\n#include "platform/render/Texture.h"\n',
     "src/race/Race.cpp": '#include "player/Car.h"\n#include "ui/Dialog.h"\n',
     "src/player/Car.h": '#include "race/Race.h"\n',
     "src/race/Race.h": "",
@@ -59,6 +62,25 @@ CASES = [
      "src/platform/net/Proxy.cpp:1: <X11/Xlib.h>: X11 headers belong in src/platform/backend/"),
     ("libpng in a backend", {"src/platform/backend/sdl/Shot.cpp": '#include <png.h>\n'}, "",
      "src/platform/backend/sdl/Shot.cpp:1: <png.h>: the PNG/JPEG libraries headers belong in src/platform/net/"),
+    ("a subsystem includes core", {"src/platform/physics/Step.cpp": '#include "platform/core/World.h"\n'}, "",
+     "src/platform/physics/Step.cpp:1: includes src/platform/core/World.h: platform/physics/ stands on the engine "
+     "floor of the subsystems, below platform/core/"),
+    ("net includes core", {"src/platform/net/Img.cpp": '#include "platform/core/World.h"\n'}, "",
+     "src/platform/net/Img.cpp:1: includes src/platform/core/World.h: platform/net/ stands on the engine floor of "
+     "the subsystems"),
+    ("base includes a subsystem", {"src/platform/base/Log.cpp": '\n#include "platform/render/Texture.h"\n'}, "",
+     "src/platform/base/Log.cpp:2: includes src/platform/render/Texture.h: platform/base/ stands on the engine "
+     "floor of base, below platform/render/"),
+    ("core includes what sits above it", {"src/platform/core/Step.cpp": '#include "platform/behaviours/Fit.h"\n'},
+     "", "src/platform/core/Step.cpp:1: includes src/platform/behaviours/Fit.h: platform/core/ stands on the engine "
+     "floor of core, below platform/behaviours/ (above core)"),
+    ("a behaviour includes a backend", {"src/platform/behaviours/Pad.cpp": '#include "platform/backend/sdl/Window.h"\n'},
+     "", "src/platform/behaviours/Pad.cpp:1: includes src/platform/backend/sdl/Window.h"),
+    ("an engine folder on no floor", {"src/platform/pool/Pool.h": '#include "platform/base/Math.h"\n'}, "",
+     "src/platform/pool/Pool.h: src/platform/pool/ stands on no engine floor"),
+    ("a cycle between subsystems", {"src/platform/render/Sprite.h": '#include "platform/audio/Clip.h"\n',
+                                    "src/platform/audio/Clip.h": '#include "platform/render/Texture.h"\n'}, "",
+     "folder cycle between platform/audio, platform/render"),
     ("a cycle between game folders", {"src/promotion/Ads.cpp": '#include "home/Home.h"\n', "src/home/Home.h": ""}, "",
      "folder cycle between home, promotion"),
     ("a known crossing in the allow-list", {"src/race/Pause.cpp": '#include "home/Home.h"\n', "src/home/Home.h": ""},

@@ -6,7 +6,6 @@
 
 #include "platform/render/AssetCatalog.h"
 #include "platform/scene/BehaviourRegistry.h"
-#include "platform/core/SceneBinder.h"
 #include "platform/services/Json.h"
 
 namespace platform {
