@@ -224,6 +224,42 @@ TEST_F(PhysicsTest, InterfaceShapesAnswerPointQueriesButTouchNothing) {
     EXPECT_EQ(hits[0].node, button);
 }
 
+// Physics needs no World: it works on the shapes it is handed, and the flags the World sets on them
+// (put there rather than moved, has behaviours to tell) decide what it reports.
+TEST(PhysicsAlone, TheShapesItIsHandedAndTheirFlagsDecideTheContacts) {
+    struct Case {
+        const char* name;
+        bool jumped, aListens, bListens;
+        size_t begins;
+    };
+    const Case cases[] = {
+        {"moved across", false, true, false, 1},
+        {"put across", true, true, false, 0},
+        {"neither has behaviours", false, false, false, 0},
+        {"only the other has behaviours", false, false, true, 1},
+    };
+    SceneNode* a = reinterpret_cast<SceneNode*>(0x10);   // physics only hands these back
+    SceneNode* b = reinterpret_cast<SceneNode*>(0x20);
+    TriggerShape wall;
+    wall.size = {0.2f, 3};
+    TriggerShape car;
+    car.size = {0.3f, 0.3f};
+    for (const Case& c : cases) {
+        Physics physics;
+        auto shapes = [&](float carX, bool jumped) {
+            return std::vector<ShapeAt>{{b, 1, &wall, {0, 0}, 0, {1, 1}, 0, false, c.bListens},
+                                        {a, 2, &car, {carX, 0}, 0, {1, 1}, 0, jumped, c.aListens}};
+        };
+        EXPECT_TRUE(physics.Step(shapes(-3, false)).empty()) << c.name;
+        const std::vector<ContactBegin> begins = physics.Step(shapes(3, c.jumped));
+        ASSERT_EQ(begins.size(), c.begins) << c.name;
+        if (c.begins) {
+            EXPECT_EQ(begins[0].a, b) << c.name << ": the lower id first";
+            EXPECT_EQ(begins[0].b, a) << c.name;
+        }
+    }
+}
+
 namespace {
 
 // Records every contact of its node, in the order they arrive, into a shared list.
