@@ -18,6 +18,10 @@ namespace platform {
 namespace {
 
 constexpr GLenum kBgraFormat = 0x80E1;     // GL_BGRA_EXT (GL_EXT_texture_format_BGRA8888)
+// How far art may fall short of, or beyond, one texel a pixel over its drawn size and still be
+// sampled nearest on whole pixels: under a texel, so each pixel shows a texel within a texel of
+// where filtering would read it.
+constexpr float kNearestDrift = 1.0f;
 
 uint8_t ToByte(float f) { return static_cast<uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)); }
 
@@ -83,6 +87,19 @@ struct GlRenderer::Impl {
         }
     }
 
+    // Puts each edge of an upright quad (world corners) on the nearest whole view pixel. Quads
+    // that meet at an edge still meet after it, so tiles drawn this way show no seam.
+    void SnapEdgesToPixels(float* wx, float* wy) const {
+        float minX = std::min({wx[0], wx[1], wx[2], wx[3]}), maxX = std::max({wx[0], wx[1], wx[2], wx[3]});
+        float minY = std::min({wy[0], wy[1], wy[2], wy[3]}), maxY = std::max({wy[0], wy[1], wy[2], wy[3]});
+        auto snap = [this](float w, float half) { return std::round((w + half) * ppu) / ppu - half; };
+        float x0 = snap(minX, halfW), x1 = snap(maxX, halfW), y0 = snap(minY, halfH), y1 = snap(maxY, halfH);
+        for (int k = 0; k < 4; ++k) {
+            wx[k] = wx[k] == minX ? x0 : x1;
+            wy[k] = wy[k] == minY ? y0 : y1;
+        }
+    }
+
     // Adds a quad given by its world corners (in order around it) and texture corners.
     void AddQuad(GLuint tex, const float* wx, const float* wy, const float* u, const float* v, const DrawItem& it, int item,
                  bool opaque, bool nearest = false) {
@@ -133,13 +150,14 @@ struct GlRenderer::Impl {
             u[k] = xs[k] / static_cast<float>(t->texW);
             v[k] = ys[k] / static_cast<float>(t->texH);
         }
-        // Unrotated art whose texels are view pixels one to one is moved onto whole pixels and
-        // sampled nearest: the picture filtering would give there, and a software GL (llvmpipe)
-        // then reads one texel a pixel instead of four: a sixth off a race frame at 1080x1920.
+        // Unrotated art whose texels are view pixels one to one, short of less than a texel over
+        // its whole size (a road tile's 542 texels on 542.4 pixels), has its edges put on whole
+        // pixels and is sampled nearest: the picture filtering would give there, and a software GL
+        // (llvmpipe) then reads one texel a pixel instead of four: a sixth off a race frame at 1080x1920.
         float kx = std::fabs(it.scale.x) * ppu / sp.pixelsPerUnit, ky = std::fabs(it.scale.y) * ppu / sp.pixelsPerUnit;
-        bool nearest = nearestWhereExact && warmer.nearestBuilt() && it.rotation == 0 && std::fabs(kx - 1) * (drawn.x1 - drawn.x0) < 0.01f &&
-                       std::fabs(ky - 1) * (drawn.y1 - drawn.y0) < 0.01f;
-        if (nearest) SnapToPixels(wx, wy);
+        bool nearest = nearestWhereExact && warmer.nearestBuilt() && it.rotation == 0 &&
+                       std::fabs(kx - 1) * (drawn.x1 - drawn.x0) < kNearestDrift && std::fabs(ky - 1) * (drawn.y1 - drawn.y0) < kNearestDrift;
+        if (nearest) SnapEdgesToPixels(wx, wy);
         AddQuad(t->tex, wx, wy, u, v, it, item, opaque, nearest);
     }
 
