@@ -48,6 +48,7 @@ struct GlRenderer::Impl {
     GLuint fbo = 0, fboTex = 0;
     int fboW = 0, fboH = 0;
     long frame = 0;
+    uint64_t upcomingSeen = 0;   // the version of the upcoming scene's art last decoded ahead
 
     // This frame's view: world units to view pixels.
     float halfW = 1, halfH = 1, ppu = 1;
@@ -264,6 +265,10 @@ void GlRenderer::RenderView(const DrawList& list, const ViewRect& view, int fbWi
     m.stats.blendedPixels = m.stats.opaquePixels = 0;
     if (list.art && !m.art.Prepared(*list.art)) m.Prepare(*list.art);
     else m.art.Sweep();
+    if (list.upcoming && list.upcoming->version != m.upcomingSeen) {
+        m.upcomingSeen = list.upcoming->version;
+        m.art.DecodeAhead(list.upcoming->textures);
+    }
     m.art.UploadDecoded();
     if (list.art) m.art.SetDrawnScene(list.art->scene);
     if (++m.frame % GlyphCache::kSweepFrames == 0) m.glyphs.Sweep(m.frame);

@@ -33,6 +33,25 @@ void TextureResidency::Prefetch(const std::vector<TextureRef>& textures) {
     }
 }
 
+void TextureResidency::DecodeAhead(const std::vector<TextureRef>& textures) {
+    for (const TextureRef& ref : textures) {
+        if (!ref || ref->path.empty() || textures_.count(ref.get())) continue;
+        if (kDecodeThreads) StartAhead(ref);
+        else if (std::find(aheadQueue_.begin(), aheadQueue_.end(), ref) == aheadQueue_.end()) aheadQueue_.push_back(ref);
+    }
+}
+
+// A slot for a page of the scene to come, decoded in the background and uploaded a few rows a
+// frame as art kept later is; that scene's Prepare lists it.
+void TextureResidency::StartAhead(const TextureRef& ref) {
+    bool isNew = false;
+    Slot* slot = Find(ref, &isNew);
+    if (!isNew) return;
+    slot->version = ref->version;
+    slot->ahead = true;
+    slot->decoding = DecodeLater(ref->path);
+}
+
 void TextureResidency::Free(Slot& slot) {
     if (!slot.tex) return;
     gl_.DeleteTexture(slot.tex);
@@ -158,6 +177,7 @@ void TextureResidency::Prepare(const SceneArt& art, const std::function<void()>&
         bool isNew = false;
         Slot* slot = Find(ref, &isNew);
         slot->listed = true;
+        slot->ahead = false;
         if (!isNew) continue;
         slot->version = ref->version;
         auto ahead = std::find_if(prefetched_.begin(), prefetched_.end(), [&](const Ahead& p) { return p.ref == ref; });
@@ -174,12 +194,28 @@ void TextureResidency::Prepare(const SceneArt& art, const std::function<void()>&
         paths.push_back(ref->path);
     }
     prefetched_.clear();
+    if (!background) {   // what was loaded ahead for a scene that did not come goes
+        stats_.preparedDecodes = static_cast<int>(paths.size());
+        aheadQueue_.clear();
+        for (auto it = textures_.begin(); it != textures_.end();) {
+            if (it->second.ahead) {
+                Free(it->second);
+                it = textures_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
     DecodeFiles(paths, [&](size_t i, const Decoded& img) { UploadFile(*files[i], *todo[i], img); });
     if (!background) stats_.lastPrepareMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 // A road page (2.3 MB) uploaded whole cost its frame's render call milliseconds.
 void TextureResidency::UploadDecoded() {
+    if (!aheadQueue_.empty()) {
+        StartAhead(aheadQueue_.front());
+        aheadQueue_.erase(aheadQueue_.begin());
+    }
     size_t budget = kUploadBytesPerFrame;
     stats_.artUploading = 0;
     for (auto& [t, slot] : textures_) {

@@ -34,6 +34,7 @@ public:
         PixelRect trim, core;   // for art the baker did not measure: the visible and the opaque part
         size_t bytes = 0;
         bool listed = false;            // in the scene's art: freed when the art no longer lists it
+        bool ahead = false;             // of the scene said to come next, not listed yet
         std::future<Decoded> decoding;  // listed after the scene's first frame: decoded in the background
         Decoded arrived;                // decoded in the background, on its way to the GPU a few rows a frame
         int rowsUp = 0;                 // rows of `arrived` uploaded so far
@@ -46,6 +47,10 @@ public:
 
     // Starts decoding these files ahead of the Prepare that takes them (see GlRenderer::PrefetchArt).
     void Prefetch(const std::vector<TextureRef>& textures);
+    // Loads the pages of the scene said to come next that are not on the GPU while this one runs:
+    // decoded on threads at once, else one a frame (UploadDecoded), then uploaded a few rows a
+    // frame; that scene's Prepare finds them there.
+    void DecodeAhead(const std::vector<TextureRef>& textures);
     // Frees what the art no longer lists and loads what it newly lists: before the scene's first
     // frame at once (a few files at a time on threads), after it in the background. When it freed
     // a texture, letGoOfFreed runs before anything new is decoded.
@@ -54,7 +59,8 @@ public:
     bool Prepared(const SceneArt& art) const { return artSeen_ && art.version == artVersion_; }
     // The scene whose art the last frame drew: art it lists later loads in the background.
     void SetDrawnScene(uint64_t scene) { drawnScene_ = scene; }
-    // Takes what finished decoding in the background to the GPU, at most kUploadBytesPerFrame a frame.
+    // Takes what finished decoding in the background to the GPU, at most kUploadBytesPerFrame a
+    // frame, and decodes the next page queued to decode ahead.
     void UploadDecoded();
     // Frees the textures whose owners are gone; true if it freed any.
     bool Sweep();
@@ -64,6 +70,7 @@ public:
 
 private:
     void Free(Slot& slot);
+    void StartAhead(const TextureRef& ref);
     void Upload(Slot& slot, int w, int h, const uint8_t* pixels);
     void UploadFile(const Texture& tex, Slot& slot, const Decoded& img);
     void UploadRuntimeTexture(const Texture& tex, Slot& slot);
@@ -79,6 +86,7 @@ private:
         std::future<Decoded> pixels;
     };
     std::vector<Ahead> prefetched_;
+    std::vector<TextureRef> aheadQueue_;   // to decode ahead, one a frame, where there are no threads
     uint64_t artVersion_ = 0;
     bool artSeen_ = false;
     uint64_t drawnScene_ = 0;
