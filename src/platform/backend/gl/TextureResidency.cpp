@@ -39,6 +39,7 @@ void TextureResidency::DecodeAhead(const std::vector<TextureRef>& textures) {
         if (kDecodeThreads) StartAhead(ref);
         else if (std::find(aheadQueue_.begin(), aheadQueue_.end(), ref) == aheadQueue_.end()) aheadQueue_.push_back(ref);
     }
+    aheadQueuedThisFrame_ = !aheadQueue_.empty();
 }
 
 // A slot for a page of the scene to come, decoded in the background and uploaded a few rows a
@@ -212,7 +213,8 @@ void TextureResidency::Prepare(const SceneArt& art, const std::function<void()>&
 
 // A road page (2.3 MB) uploaded whole cost its frame's render call milliseconds.
 void TextureResidency::UploadDecoded() {
-    if (!aheadQueue_.empty()) {
+    // Not in the frame that asked: it read the scene's file already.
+    if (!aheadQueue_.empty() && !std::exchange(aheadQueuedThisFrame_, false)) {
         StartAhead(aheadQueue_.front());
         aheadQueue_.erase(aheadQueue_.begin());
     }

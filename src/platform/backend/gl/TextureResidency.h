@@ -87,6 +87,7 @@ private:
     };
     std::vector<Ahead> prefetched_;
     std::vector<TextureRef> aheadQueue_;   // to decode ahead, one a frame, where there are no threads
+    bool aheadQueuedThisFrame_ = false;
     uint64_t artVersion_ = 0;
     bool artSeen_ = false;
     uint64_t drawnScene_ = 0;
