@@ -392,7 +392,7 @@ TEST_F(OffscreenRender, RoadTilesAFractionOffOneToOneAreSampledNearestWithNoSeam
     }
 }
 
-TEST_F(OffscreenRender, TheNextScenesArtLoadsWhileThisOneDrawsAndGoesIfThatSceneDoesNotCome) {
+TEST_F(OffscreenRender, TheNextScenesArtDecodesWhileThisOneDrawsAndGoesIfThatSceneDoesNotCome) {
     platform::AssetCatalog assets(RB_ASSET_DIR);
     platform::SceneArt home{1, 1, assets.SceneArt("scenes/home.json")}, race{2, 2, assets.SceneArt("scenes/race.json")};
     platform::SceneArt upcoming{1, 0, race.textures}, none{2, 0, {}};
@@ -401,26 +401,25 @@ TEST_F(OffscreenRender, TheNextScenesArtLoadsWhileThisOneDrawsAndGoesIfThatScene
         list_.upcoming = &next;
         for (int i = 0; i < frames; ++i) Render();
     };
+    const platform::RenderStats& stats = off_.renderer().stats();
     drawFrames(home, none, 1);
-    const size_t homeBytes = off_.renderer().stats().textureBytes;
-    drawFrames(home, upcoming, 1);
-    for (int i = 0; i < 120 && off_.renderer().stats().artUploading > 0; ++i) drawFrames(home, upcoming, 1);
-    EXPECT_EQ(off_.renderer().stats().artUploading, 0) << "the race's pages are on the GPU within two seconds of frames";
-    EXPECT_GT(off_.renderer().stats().textureBytes, homeBytes);
-    const int waits = off_.renderer().stats().artWaits;
+    const size_t homeBytes = stats.textureBytes;
+    drawFrames(home, upcoming, 3);
+    EXPECT_GT(stats.pagesAhead, 0) << "the race's own pages decode while the home draws";
+    EXPECT_EQ(stats.textureBytes, homeBytes) << "but reach the GPU only once the home's pages are gone";
+    const int waits = stats.artWaits;
     drawFrames(race, none, 1);
-    EXPECT_EQ(off_.renderer().stats().preparedDecodes, 0) << "the race's first frame decodes nothing";
-    EXPECT_EQ(off_.renderer().stats().artWaits, waits);
+    EXPECT_EQ(stats.preparedDecodes, 0) << "the race's first frame decodes nothing";
+    EXPECT_EQ(stats.pagesAhead, 0);
+    EXPECT_EQ(stats.artWaits, waits);
 
-    // Told of a scene that then does not come, the pages loaded for it go with the next load.
-    platform::SceneArt homeAgain{3, 3, home.textures}, raceAgain{3, 0, race.textures};
+    // Told of a scene that then does not come, the pages decoded for it go with the next load.
+    platform::SceneArt homeAgain{3, 3, home.textures}, raceAgain{3, 0, race.textures}, homeOnceMore{4, 4, home.textures};
     drawFrames(homeAgain, none, 1);
-    const size_t homeOnly = off_.renderer().stats().textureBytes;
-    drawFrames(homeAgain, raceAgain, 120);
-    EXPECT_GT(off_.renderer().stats().textureBytes, homeOnly);
-    platform::SceneArt homeOnceMore{4, 4, home.textures};
+    drawFrames(homeAgain, raceAgain, 3);
+    EXPECT_GT(stats.pagesAhead, 0);
     drawFrames(homeOnceMore, none, 1);
-    EXPECT_EQ(off_.renderer().stats().textureBytes, homeOnly) << "pages of a scene that did not come are freed";
+    EXPECT_EQ(stats.pagesAhead, 0) << "pages of a scene that did not come are let go";
     list_.upcoming = nullptr;
     list_.art = nullptr;
 }

@@ -36,21 +36,12 @@ void TextureResidency::Prefetch(const std::vector<TextureRef>& textures) {
 void TextureResidency::DecodeAhead(const std::vector<TextureRef>& textures) {
     for (const TextureRef& ref : textures) {
         if (!ref || ref->path.empty() || textures_.count(ref.get())) continue;
-        if (kDecodeThreads) StartAhead(ref);
+        if (std::any_of(prefetched_.begin(), prefetched_.end(), [&](const Ahead& a) { return a.ref == ref; })) continue;
+        if (kDecodeThreads) prefetched_.push_back({ref, DecodeLater(ref->path)});
         else if (std::find(aheadQueue_.begin(), aheadQueue_.end(), ref) == aheadQueue_.end()) aheadQueue_.push_back(ref);
     }
     aheadQueuedThisFrame_ = !aheadQueue_.empty();
-}
-
-// A slot for a page of the scene to come, decoded in the background and uploaded a few rows a
-// frame as art kept later is; that scene's Prepare lists it.
-void TextureResidency::StartAhead(const TextureRef& ref) {
-    bool isNew = false;
-    Slot* slot = Find(ref, &isNew);
-    if (!isNew) return;
-    slot->version = ref->version;
-    slot->ahead = true;
-    slot->decoding = DecodeLater(ref->path);
+    stats_.pagesAhead = static_cast<int>(prefetched_.size() + aheadQueue_.size());
 }
 
 void TextureResidency::Free(Slot& slot) {
@@ -178,12 +169,12 @@ void TextureResidency::Prepare(const SceneArt& art, const std::function<void()>&
         bool isNew = false;
         Slot* slot = Find(ref, &isNew);
         slot->listed = true;
-        slot->ahead = false;
         if (!isNew) continue;
         slot->version = ref->version;
         auto ahead = std::find_if(prefetched_.begin(), prefetched_.end(), [&](const Ahead& p) { return p.ref == ref; });
         if (ahead != prefetched_.end()) {
             UploadFile(*ref, *slot, ahead->pixels.get());
+            prefetched_.erase(ahead);
             continue;
         }
         if (background) {
@@ -194,18 +185,11 @@ void TextureResidency::Prepare(const SceneArt& art, const std::function<void()>&
         files.push_back(ref.get());
         paths.push_back(ref->path);
     }
-    prefetched_.clear();
-    if (!background) {   // what was loaded ahead for a scene that did not come goes
-        stats_.preparedDecodes = static_cast<int>(paths.size());
+    if (!background) {   // what was decoded ahead for a scene that did not come goes
+        prefetched_.clear();
         aheadQueue_.clear();
-        for (auto it = textures_.begin(); it != textures_.end();) {
-            if (it->second.ahead) {
-                Free(it->second);
-                it = textures_.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        stats_.pagesAhead = 0;
+        stats_.preparedDecodes = static_cast<int>(paths.size());
     }
     DecodeFiles(paths, [&](size_t i, const Decoded& img) { UploadFile(*files[i], *todo[i], img); });
     if (!background) stats_.lastPrepareMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -215,7 +199,7 @@ void TextureResidency::Prepare(const SceneArt& art, const std::function<void()>&
 void TextureResidency::UploadDecoded() {
     // Not in the frame that asked: it read the scene's file already.
     if (!aheadQueue_.empty() && !std::exchange(aheadQueuedThisFrame_, false)) {
-        StartAhead(aheadQueue_.front());
+        prefetched_.push_back({aheadQueue_.front(), DecodeLater(aheadQueue_.front()->path)});
         aheadQueue_.erase(aheadQueue_.begin());
     }
     size_t budget = kUploadBytesPerFrame;

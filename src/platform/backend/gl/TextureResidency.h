@@ -34,7 +34,6 @@ public:
         PixelRect trim, core;   // for art the baker did not measure: the visible and the opaque part
         size_t bytes = 0;
         bool listed = false;            // in the scene's art: freed when the art no longer lists it
-        bool ahead = false;             // of the scene said to come next, not listed yet
         std::future<Decoded> decoding;  // listed after the scene's first frame: decoded in the background
         Decoded arrived;                // decoded in the background, on its way to the GPU a few rows a frame
         int rowsUp = 0;                 // rows of `arrived` uploaded so far
@@ -47,9 +46,9 @@ public:
 
     // Starts decoding these files ahead of the Prepare that takes them (see GlRenderer::PrefetchArt).
     void Prefetch(const std::vector<TextureRef>& textures);
-    // Loads the pages of the scene said to come next that are not on the GPU while this one runs:
-    // decoded on threads at once, else one a frame (UploadDecoded), then uploaded a few rows a
-    // frame; that scene's Prepare finds them there.
+    // Decodes the pages of the scene said to come next that are not on the GPU while this one
+    // runs: on threads at once, else one a frame (UploadDecoded). That scene's Prepare frees this
+    // one's pages first and then only uploads them, so the two scenes' textures never meet.
     void DecodeAhead(const std::vector<TextureRef>& textures);
     // Frees what the art no longer lists and loads what it newly lists: before the scene's first
     // frame at once (a few files at a time on threads), after it in the background. When it freed
@@ -70,7 +69,6 @@ public:
 
 private:
     void Free(Slot& slot);
-    void StartAhead(const TextureRef& ref);
     void Upload(Slot& slot, int w, int h, const uint8_t* pixels);
     void UploadFile(const Texture& tex, Slot& slot, const Decoded& img);
     void UploadRuntimeTexture(const Texture& tex, Slot& slot);
