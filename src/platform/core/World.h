@@ -83,8 +83,8 @@ public:
     // Loads the scene at the end of this frame.
     void LoadScene(int index) { pendingScene_ = index; }
     // Says that the scene at this index comes next (the button that loads it was pressed): its
-    // file is read now, and a renderer loads the pages it shows while this scene runs, so its
-    // load frame only builds its nodes.
+    // file is read now, and a renderer decodes the pages it shows while this scene runs, so its
+    // load frame only builds its nodes and uploads them.
     void PrepareScene(int index);
     // The art of the scene said to come next; empty once a scene loads.
     const SceneArt& upcomingArt() const { return upcomingArt_; }
