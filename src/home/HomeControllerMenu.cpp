@@ -36,6 +36,7 @@ void HomeController::OnNoClick() {
 
 void HomeController::OnStartClick() {
     GameParams::PlaySound(btClick, 0);
+    world().PrepareScene(GameParams::GAME_SCENE);   // its art decodes while the button blinks
     StartRoutine(FlickBtSched(true));
 }
 

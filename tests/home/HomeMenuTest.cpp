@@ -1,4 +1,5 @@
 // Leaving the menu (exit dialog, Start, Rate), the rate-us dialog's redirect and the toasts.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,19 @@ TEST_F(HomeScene, StartBlinksItsLabelThenLoadsTheRaceAfterHalfASecond) {
     for (size_t i = 0; i < changes.size(); ++i) EXPECT_NEAR(changes[i], 0.1 * (i + 1), 1.5 / 60) << i;
     EXPECT_GE(loadedAt, 0.5 - 1e-6);
     EXPECT_LE(loadedAt, 0.5 + 2.5 / 60);
+}
+
+TEST_F(HomeScene, StartSaysTheRaceComesSoItsArtLoadsWhileTheButtonBlinks) {
+    EXPECT_TRUE(t.world.upcomingArt().textures.empty());
+    t.Tap("startBt");
+    const std::vector<platform::TextureRef> ahead = t.world.upcomingArt().textures;
+    EXPECT_FALSE(ahead.empty()) << "the tap says the race comes next, half a second before it loads";
+    for (int i = 0; i < 60 && t.world.activeSceneIndex() != 1; ++i) t.Frame();
+    ASSERT_EQ(t.world.activeSceneIndex(), 1);
+    // Every page the race's first frame needs was among those loaded ahead: its road included.
+    for (const platform::TextureRef& page : t.world.sceneArt().textures)
+        EXPECT_NE(std::find(ahead.begin(), ahead.end(), page), ahead.end()) << page->path << " was not loaded ahead";
+    EXPECT_TRUE(t.world.upcomingArt().textures.empty()) << "nothing is said to come once the race is here";
 }
 
 TEST_F(HomeScene, RateBlinksThenOpensTheDialogEmpty) {

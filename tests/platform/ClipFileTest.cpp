@@ -82,4 +82,38 @@ TEST(ClipFile, WavHeadersAreReadAlikeForLoadingAndTiming) {
     std::filesystem::remove(path);
 }
 
+// An Ogg file is timed from its pages: anything that is not an Ogg Vorbis stream with a last
+// page that says where it ends is refused, not timed at zero or at a wild length.
+TEST(ClipFile, OggLengthIsRefusedForFilesThatAreNotWholeVorbisStreams) {
+    auto page = [](uint8_t type, uint64_t granule, const std::string& body) {
+        std::string p = "OggS" + std::string(1, '\0') + std::string(1, char(type)) + U32(uint32_t(granule)) +
+                        U32(uint32_t(granule >> 32)) + U32(1) + U32(0) + U32(0) + std::string(1, char(1)) +
+                        std::string(1, char(body.size())) + body;
+        return p;
+    };
+    const std::string ident = "\x01vorbis" + U32(0) + std::string(1, char(1)) + U32(8000) + std::string(13, '\0');
+    struct Case {
+        const char* what;
+        std::string bytes;
+        float seconds;   // kRefused when refused
+    };
+    const float kRefused = -7;
+    const Case cases[] = {
+        {"a whole stream", page(2, 0, ident) + page(4, 16000, "x"), 2.0f},
+        {"not Ogg at all", "RIFF" + std::string(60, '\0'), kRefused},
+        {"an Ogg stream of another codec", page(2, 0, "\x80theora" + std::string(20, '\0')) + page(4, 16000, "x"), kRefused},
+        {"cut before any page with a position", page(2, 0, ident) + page(0, ~uint64_t{0}, "x"), kRefused},
+        {"a header and nothing else", page(2, 0, ident).substr(0, 30), kRefused},
+    };
+    const auto path = std::filesystem::temp_directory_path() / ("rb_clipfile_" + std::to_string(::getpid()) + ".ogg");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        float seconds = kRefused;
+        EXPECT_EQ(platform::ReadOggLength(path.string(), &seconds), c.seconds != kRefused);
+        EXPECT_EQ(seconds, c.seconds);
+    }
+    std::filesystem::remove(path);
+}
+
 }  // namespace

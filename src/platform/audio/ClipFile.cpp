@@ -1,5 +1,6 @@
 #include "platform/audio/ClipFile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -137,14 +138,32 @@ bool LoadSoundClip(const std::string& path, PcmClip* out, std::string* error) {
     return IsOggPath(path) ? LoadOggClip(path, out, error) : LoadWavClip(path, out, error);
 }
 
+// Read from the pages themselves: the first page's packet is the identification header (its
+// sample rate at byte 12), and the last page's granule position counts the samples to the end.
+// Setting up a decoder for this cost a scene load a few milliseconds a clip.
 bool ReadOggLength(const std::string& path, float* seconds) {
-    int err = 0;
-    stb_vorbis* v = stb_vorbis_open_filename(path.c_str(), &err, nullptr);
-    if (!v) return false;
-    const unsigned int frames = stb_vorbis_stream_length_in_samples(v);
-    const unsigned int rate = stb_vorbis_get_info(v).sample_rate;
-    stb_vorbis_close(v);
-    if (frames == 0 || rate == 0) return false;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff size = in.tellg();
+    constexpr std::streamoff kPageHeader = 27, kTail = 65536;   // a page is at most 65307 bytes
+    char first[kPageHeader + 255 + 16];
+    in.seekg(0);
+    if (size < kPageHeader || !in.read(first, kPageHeader) || std::memcmp(first, "OggS", 4) != 0) return false;
+    const int segments = static_cast<uint8_t>(first[26]);
+    if (!in.read(first + kPageHeader, segments + 16) || std::memcmp(first + kPageHeader + segments, "\x01vorbis", 7) != 0) return false;
+    const uint32_t rate = Le32(first + kPageHeader + segments + 12);
+    const std::streamoff from = std::max<std::streamoff>(0, size - kTail);
+    std::string tail(static_cast<size_t>(size - from), '\0');
+    in.seekg(from);
+    if (!in.read(tail.data(), static_cast<std::streamsize>(tail.size()))) return false;
+    uint64_t frames = 0;
+    for (size_t at = tail.rfind("OggS"); at != std::string::npos; at = at ? tail.rfind("OggS", at - 1) : std::string::npos) {
+        if (at + kPageHeader > tail.size() || tail[at + 4] != 0) continue;   // not a page header, or a later version
+        frames = static_cast<uint64_t>(Le32(&tail[at + 6])) | (static_cast<uint64_t>(Le32(&tail[at + 10])) << 32);
+        if (frames != ~uint64_t{0}) break;   // a page on which no packet ends has no position
+        frames = 0;
+    }
+    if (frames == 0 || frames > 0xffffffffu || rate == 0) return false;
     // The same division a 16-bit WAV of these samples gives (bytes / bytes per second), so a clip
     // lasts exactly as long in the game whichever file it comes from.
     *seconds = static_cast<float>(frames) / static_cast<float>(rate);

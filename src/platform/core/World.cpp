@@ -299,6 +299,33 @@ bool World::LoadSceneNow(int index, std::string* error) {
     return true;
 }
 
+namespace {
+
+// The pages the sprites of these nodes and their children draw from, active ones only.
+void ShownPages(const std::vector<NodeDesc>& nodes, std::vector<TextureRef>* pages) {
+    for (const NodeDesc& n : nodes) {
+        if (!n.active) continue;
+        if (n.sprite && n.sprite->sprite) {
+            const TextureRef& t = n.sprite->sprite->texture;
+            if (t && !t->path.empty() && std::find(pages->begin(), pages->end(), t) == pages->end()) pages->push_back(t);
+        }
+        ShownPages(n.children, pages);
+    }
+}
+
+}  // namespace
+
+void World::PrepareScene(int index) {
+    if (index < 0 || index >= static_cast<int>(sceneFiles_.size())) return;   // its load says what is wrong
+    const std::string& file = sceneFiles_[static_cast<size_t>(index)];
+    std::string error;   // a file that fails here fails its load, which says so
+    upcomingScene_ = SceneLoader::ParseFile(assets_.Path(file), assets_, registry_, &error);
+    upcomingIndex_ = upcomingScene_ ? index : -1;
+    upcomingArt_.textures = assets_.SceneArt(file);
+    if (upcomingScene_) ShownPages(upcomingScene_->roots, &upcomingArt_.textures);
+    ++upcomingArt_.version;
+}
+
 void World::DoLoadScene(int index) {
     if (index < 0 || index >= static_cast<int>(sceneFiles_.size())) {
         app_.fatalError = "there is no scene with index " + std::to_string(index);
@@ -306,7 +333,11 @@ void World::DoLoadScene(int index) {
         return;
     }
     std::string error;
-    auto data = SceneLoader::ParseFile(assets_.Path(sceneFiles_[static_cast<size_t>(index)]), assets_, registry_, &error);
+    // Read when the scene was said to come next, or now.
+    auto data = index == upcomingIndex_ ? std::move(upcomingScene_)
+                                        : SceneLoader::ParseFile(assets_.Path(sceneFiles_[static_cast<size_t>(index)]), assets_, registry_, &error);
+    upcomingScene_.reset();
+    upcomingIndex_ = -1;
     if (!data) {
         app_.fatalError = error;
         Log::Error(error);
@@ -331,6 +362,10 @@ void World::DoLoadScene(int index) {
     sceneOwnArt_ = sceneArt_.textures.size();
     ++sceneArt_.version;
     ++sceneArt_.scene;
+    if (!upcomingArt_.textures.empty()) {
+        upcomingArt_.textures.clear();
+        ++upcomingArt_.version;
+    }
 
     std::vector<std::pair<Behaviour*, const BehaviourDesc*>> binds;
     std::vector<SceneNode*> created;
@@ -428,6 +463,7 @@ void World::KeepArtOf(const std::vector<const SceneNode*>& nodes) {
 void World::BuildDrawList(DrawList& out) const {
     out.items.clear();
     out.art = &sceneArt_;
+    out.upcoming = &upcomingArt_;
     for (auto& n : nodes_) {
         if (n->destroyPending_ || !n->activeInHierarchy()) continue;
         bool hasSprite = n->sprite && n->sprite->enabled && n->sprite->sprite;

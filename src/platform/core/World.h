@@ -88,6 +88,12 @@ public:
     const std::vector<std::string>& sceneList() const { return sceneFiles_; }
     // Loads the scene at the end of this frame.
     void LoadScene(int index) { pendingScene_ = index; }
+    // Says that the scene at this index comes next (the button that loads it was pressed): its
+    // file is read now, and a renderer decodes the pages it shows while this scene runs, so its
+    // load frame only builds its nodes and uploads them.
+    void PrepareScene(int index);
+    // The art of the scene said to come next; empty once a scene loads.
+    const SceneArt& upcomingArt() const { return upcomingArt_; }
     // Loads the scene at once (start-up, tests); false and a message on failure.
     bool LoadSceneNow(int index, std::string* error);
     int activeSceneIndex() const { return activeScene_; }
@@ -177,6 +183,9 @@ private:
     std::vector<std::unique_ptr<SceneData>> retiredScenes_;   // templates kept alive for survivors' handles this frame
     int activeScene_ = -1;
     SceneArt sceneArt_;
+    SceneArt upcomingArt_;
+    std::unique_ptr<SceneData> upcomingScene_;   // the scene said to come next, read ahead
+    int upcomingIndex_ = -1;
     size_t sceneOwnArt_ = 0;   // the first textures of sceneArt_ are the scene's own pages
     int pendingScene_ = -1;
     bool suspended_ = false;

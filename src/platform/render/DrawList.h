@@ -24,6 +24,7 @@ struct DrawList {
     Color clear{0.05f, 0.06f, 0.08f, 1};
     std::vector<DrawItem> items;   // valid until the scene changes
     const SceneArt* art = nullptr; // the scene's art; a renderer prepares it when its version changes
+    const SceneArt* upcoming = nullptr;   // the art of the scene said to come next, decoded ahead
 };
 
 // The renderer of a backend.

@@ -349,6 +349,81 @@ TEST_F(OffscreenRender, ArtOneToOneOnPixelsIsSampledNearestWithTheFilteredPictur
     EXPECT_EQ(off_.renderer().stats().nearestQuads, 0);
 }
 
+TEST_F(OffscreenRender, RoadTilesAFractionOffOneToOneAreSampledNearestWithNoSeam) {
+    // The road as the race draws it on the 1080x1920 reference screen: tiles of 542 texels
+    // stacked 2.825 units apart land on 542.4 pixels each, at whatever fraction of a pixel the
+    // scroll leaves them. Drawn nearest they must still meet with no gap row and give the
+    // filtered picture but for a level or two.
+    platform::AssetCatalog assets(RB_ASSET_DIR);
+    std::string error;
+    SpriteRef road = assets.Sprite("road_1", &error);
+    ASSERT_TRUE(road) << error;
+    list_.clear = {1, 0, 1, 1};   // magenta shows through any seam
+    auto frame = [&](float scroll) {
+        list_.items.clear();
+        for (int i = 0; i < 6; ++i) Add(road, 0.25f, -7.0625f + 2.825f * static_cast<float>(i) + scroll);
+        std::vector<uint8_t> out;
+        EXPECT_TRUE(off_.Render(list_, 1080, 1920, 5, &out, &error)) << error;
+        return out;
+    };
+    for (int warm = 0; warm < 8 && off_.renderer().stats().nearestQuads == 0; ++warm) frame(0);
+    for (float scroll : {0.0f, 0.0013f, 0.0026f, 0.0031f, 0.4444f, 1.2345f, 2.8111f}) {
+        SCOPED_TRACE(scroll);
+        std::vector<uint8_t> nearest = frame(scroll);
+        EXPECT_EQ(off_.renderer().stats().nearestQuads, off_.renderer().stats().quads) << "every road tile in view is sampled nearest";
+        off_.renderer().SetNearestWhereExact(false);
+        std::vector<uint8_t> filtered = frame(scroll);
+        off_.renderer().SetNearestWhereExact(true);
+        int seamRows = 0;
+        for (size_t row = 0; row < 1920; ++row) {
+            const uint8_t* p = &nearest[(row * 1080 + 540) * 4];
+            seamRows += p[0] == 255 && p[1] == 0 && p[2] == 255;
+        }
+        EXPECT_EQ(seamRows, 0) << "rows where the clear colour shows between tiles";
+        double sum = 0;
+        size_t apart = 0;
+        for (size_t i = 0; i < nearest.size(); ++i) {
+            int d = std::abs(static_cast<int>(nearest[i]) - static_cast<int>(filtered[i]));
+            sum += d;
+            apart += d > 2;
+        }
+        EXPECT_LT(sum / static_cast<double>(nearest.size()), 1.0) << "mean difference from the filtered picture, in levels";
+        EXPECT_LT(apart, nearest.size() / 20) << "channel values more than 2 levels from the filtered picture";
+    }
+}
+
+TEST_F(OffscreenRender, TheNextScenesArtDecodesWhileThisOneDrawsAndGoesIfThatSceneDoesNotCome) {
+    platform::AssetCatalog assets(RB_ASSET_DIR);
+    platform::SceneArt home{1, 1, assets.SceneArt("scenes/home.json")}, race{2, 2, assets.SceneArt("scenes/race.json")};
+    platform::SceneArt upcoming{1, 0, race.textures}, none{2, 0, {}};
+    auto drawFrames = [&](const platform::SceneArt& art, const platform::SceneArt& next, int frames) {
+        list_.art = &art;
+        list_.upcoming = &next;
+        for (int i = 0; i < frames; ++i) Render();
+    };
+    const platform::RenderStats& stats = off_.renderer().stats();
+    drawFrames(home, none, 1);
+    const size_t homeBytes = stats.textureBytes;
+    drawFrames(home, upcoming, 3);
+    EXPECT_GT(stats.pagesAhead, 0) << "the race's own pages decode while the home draws";
+    EXPECT_EQ(stats.textureBytes, homeBytes) << "but reach the GPU only once the home's pages are gone";
+    const int waits = stats.artWaits;
+    drawFrames(race, none, 1);
+    EXPECT_EQ(stats.preparedDecodes, 0) << "the race's first frame decodes nothing";
+    EXPECT_EQ(stats.pagesAhead, 0);
+    EXPECT_EQ(stats.artWaits, waits);
+
+    // Told of a scene that then does not come, the pages decoded for it go with the next load.
+    platform::SceneArt homeAgain{3, 3, home.textures}, raceAgain{3, 0, race.textures}, homeOnceMore{4, 4, home.textures};
+    drawFrames(homeAgain, none, 1);
+    drawFrames(homeAgain, raceAgain, 3);
+    EXPECT_GT(stats.pagesAhead, 0);
+    drawFrames(homeOnceMore, none, 1);
+    EXPECT_EQ(stats.pagesAhead, 0) << "pages of a scene that did not come are let go";
+    list_.upcoming = nullptr;
+    list_.art = nullptr;
+}
+
 TEST_F(OffscreenRender, AWindowsFirstFramesSampleFilteredUntilNearestPipelinesAreBuilt) {
     // A fresh renderer, drawing to its window as the game does, art one to one on pixels.
     platform::OffscreenRenderer fresh;

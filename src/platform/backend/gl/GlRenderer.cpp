@@ -18,6 +18,10 @@ namespace platform {
 namespace {
 
 constexpr GLenum kBgraFormat = 0x80E1;     // GL_BGRA_EXT (GL_EXT_texture_format_BGRA8888)
+// How far art may fall short of, or beyond, one texel a pixel over its drawn size and still be
+// sampled nearest on whole pixels: under a texel, so each pixel shows a texel within a texel of
+// where filtering would read it.
+constexpr float kNearestDrift = 1.0f;
 
 uint8_t ToByte(float f) { return static_cast<uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)); }
 
@@ -44,6 +48,7 @@ struct GlRenderer::Impl {
     GLuint fbo = 0, fboTex = 0;
     int fboW = 0, fboH = 0;
     long frame = 0;
+    uint64_t upcomingSeen = 0;   // the version of the upcoming scene's art last decoded ahead
 
     // This frame's view: world units to view pixels.
     float halfW = 1, halfH = 1, ppu = 1;
@@ -80,6 +85,19 @@ struct GlRenderer::Impl {
         for (int k = 0; k < 4; ++k) {
             wx[k] += dx;
             wy[k] += dy;
+        }
+    }
+
+    // Puts each edge of an upright quad (world corners) on the nearest whole view pixel. Quads
+    // that meet at an edge still meet after it, so tiles drawn this way show no seam.
+    void SnapEdgesToPixels(float* wx, float* wy) const {
+        float minX = std::min({wx[0], wx[1], wx[2], wx[3]}), maxX = std::max({wx[0], wx[1], wx[2], wx[3]});
+        float minY = std::min({wy[0], wy[1], wy[2], wy[3]}), maxY = std::max({wy[0], wy[1], wy[2], wy[3]});
+        auto snap = [this](float w, float half) { return std::round((w + half) * ppu) / ppu - half; };
+        float x0 = snap(minX, halfW), x1 = snap(maxX, halfW), y0 = snap(minY, halfH), y1 = snap(maxY, halfH);
+        for (int k = 0; k < 4; ++k) {
+            wx[k] = wx[k] == minX ? x0 : x1;
+            wy[k] = wy[k] == minY ? y0 : y1;
         }
     }
 
@@ -133,13 +151,14 @@ struct GlRenderer::Impl {
             u[k] = xs[k] / static_cast<float>(t->texW);
             v[k] = ys[k] / static_cast<float>(t->texH);
         }
-        // Unrotated art whose texels are view pixels one to one is moved onto whole pixels and
-        // sampled nearest: the picture filtering would give there, and a software GL (llvmpipe)
-        // then reads one texel a pixel instead of four: a sixth off a race frame at 1080x1920.
+        // Unrotated art whose texels are view pixels one to one, short of less than a texel over
+        // its whole size (a road tile's 542 texels on 542.4 pixels), has its edges put on whole
+        // pixels and is sampled nearest: the picture filtering would give there, and a software GL
+        // (llvmpipe) then reads one texel a pixel instead of four: a sixth off a race frame at 1080x1920.
         float kx = std::fabs(it.scale.x) * ppu / sp.pixelsPerUnit, ky = std::fabs(it.scale.y) * ppu / sp.pixelsPerUnit;
-        bool nearest = nearestWhereExact && warmer.nearestBuilt() && it.rotation == 0 && std::fabs(kx - 1) * (drawn.x1 - drawn.x0) < 0.01f &&
-                       std::fabs(ky - 1) * (drawn.y1 - drawn.y0) < 0.01f;
-        if (nearest) SnapToPixels(wx, wy);
+        bool nearest = nearestWhereExact && warmer.nearestBuilt() && it.rotation == 0 &&
+                       std::fabs(kx - 1) * (drawn.x1 - drawn.x0) < kNearestDrift && std::fabs(ky - 1) * (drawn.y1 - drawn.y0) < kNearestDrift;
+        if (nearest) SnapEdgesToPixels(wx, wy);
         AddQuad(t->tex, wx, wy, u, v, it, item, opaque, nearest);
     }
 
@@ -246,6 +265,10 @@ void GlRenderer::RenderView(const DrawList& list, const ViewRect& view, int fbWi
     m.stats.blendedPixels = m.stats.opaquePixels = 0;
     if (list.art && !m.art.Prepared(*list.art)) m.Prepare(*list.art);
     else m.art.Sweep();
+    if (list.upcoming && list.upcoming->version != m.upcomingSeen) {
+        m.upcomingSeen = list.upcoming->version;
+        m.art.DecodeAhead(list.upcoming->textures);
+    }
     m.art.UploadDecoded();
     if (list.art) m.art.SetDrawnScene(list.art->scene);
     if (++m.frame % GlyphCache::kSweepFrames == 0) m.glyphs.Sweep(m.frame);

@@ -33,6 +33,17 @@ void TextureResidency::Prefetch(const std::vector<TextureRef>& textures) {
     }
 }
 
+void TextureResidency::DecodeAhead(const std::vector<TextureRef>& textures) {
+    for (const TextureRef& ref : textures) {
+        if (!ref || ref->path.empty() || textures_.count(ref.get())) continue;
+        if (std::any_of(prefetched_.begin(), prefetched_.end(), [&](const Ahead& a) { return a.ref == ref; })) continue;
+        if (kDecodeThreads) prefetched_.push_back({ref, DecodeLater(ref->path)});
+        else if (std::find(aheadQueue_.begin(), aheadQueue_.end(), ref) == aheadQueue_.end()) aheadQueue_.push_back(ref);
+    }
+    aheadQueuedThisFrame_ = !aheadQueue_.empty();
+    stats_.pagesAhead = static_cast<int>(prefetched_.size() + aheadQueue_.size());
+}
+
 void TextureResidency::Free(Slot& slot) {
     if (!slot.tex) return;
     gl_.DeleteTexture(slot.tex);
@@ -163,6 +174,7 @@ void TextureResidency::Prepare(const SceneArt& art, const std::function<void()>&
         auto ahead = std::find_if(prefetched_.begin(), prefetched_.end(), [&](const Ahead& p) { return p.ref == ref; });
         if (ahead != prefetched_.end()) {
             UploadFile(*ref, *slot, ahead->pixels.get());
+            prefetched_.erase(ahead);
             continue;
         }
         if (background) {
@@ -173,13 +185,23 @@ void TextureResidency::Prepare(const SceneArt& art, const std::function<void()>&
         files.push_back(ref.get());
         paths.push_back(ref->path);
     }
-    prefetched_.clear();
+    if (!background) {   // what was decoded ahead for a scene that did not come goes
+        prefetched_.clear();
+        aheadQueue_.clear();
+        stats_.pagesAhead = 0;
+        stats_.preparedDecodes = static_cast<int>(paths.size());
+    }
     DecodeFiles(paths, [&](size_t i, const Decoded& img) { UploadFile(*files[i], *todo[i], img); });
     if (!background) stats_.lastPrepareMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 // A road page (2.3 MB) uploaded whole cost its frame's render call milliseconds.
 void TextureResidency::UploadDecoded() {
+    // Not in the frame that asked: it read the scene's file already.
+    if (!aheadQueue_.empty() && !std::exchange(aheadQueuedThisFrame_, false)) {
+        prefetched_.push_back({aheadQueue_.front(), DecodeLater(aheadQueue_.front()->path)});
+        aheadQueue_.erase(aheadQueue_.begin());
+    }
     size_t budget = kUploadBytesPerFrame;
     stats_.artUploading = 0;
     for (auto& [t, slot] : textures_) {

@@ -46,6 +46,10 @@ public:
 
     // Starts decoding these files ahead of the Prepare that takes them (see GlRenderer::PrefetchArt).
     void Prefetch(const std::vector<TextureRef>& textures);
+    // Decodes the pages of the scene said to come next that are not on the GPU while this one
+    // runs: on threads at once, else one a frame (UploadDecoded). That scene's Prepare frees this
+    // one's pages first and then only uploads them, so the two scenes' textures never meet.
+    void DecodeAhead(const std::vector<TextureRef>& textures);
     // Frees what the art no longer lists and loads what it newly lists: before the scene's first
     // frame at once (a few files at a time on threads), after it in the background. When it freed
     // a texture, letGoOfFreed runs before anything new is decoded.
@@ -54,7 +58,8 @@ public:
     bool Prepared(const SceneArt& art) const { return artSeen_ && art.version == artVersion_; }
     // The scene whose art the last frame drew: art it lists later loads in the background.
     void SetDrawnScene(uint64_t scene) { drawnScene_ = scene; }
-    // Takes what finished decoding in the background to the GPU, at most kUploadBytesPerFrame a frame.
+    // Takes what finished decoding in the background to the GPU, at most kUploadBytesPerFrame a
+    // frame, and decodes the next page queued to decode ahead.
     void UploadDecoded();
     // Frees the textures whose owners are gone; true if it freed any.
     bool Sweep();
@@ -79,6 +84,8 @@ private:
         std::future<Decoded> pixels;
     };
     std::vector<Ahead> prefetched_;
+    std::vector<TextureRef> aheadQueue_;   // to decode ahead, one a frame, where there are no threads
+    bool aheadQueuedThisFrame_ = false;
     uint64_t artVersion_ = 0;
     bool artSeen_ = false;
     uint64_t drawnScene_ = 0;

@@ -106,6 +106,7 @@ private:
     void ToggleFullscreen(World& world);
     void SetAppPaused(World& world, bool paused);
     void Pace(int targetFrameRate);
+    void TimeSceneChange(World& world, long frame);
 
     bool sdlStarted_ = false;
     SDL_Window* window_ = nullptr;
@@ -116,7 +117,15 @@ private:
     DesktopUrlOpener urls_;
     WindowGeometry geometry_;
     DrawList list_;
-    Clock::time_point started_{}, lastFrame_{}, deadline_{};
+    Clock::time_point started_{}, lastFrame_{}, deadline_{}, frameStart_{};
+    // From the frame that says which scene comes next to that scene's first frame: the longest frame.
+    struct SceneChange {
+        uint64_t upcomingSeen = 0, fromScene = 0;
+        bool on = false;
+        int frames = 0;
+        double longestMs = 0;
+        long longestFrame = 0;
+    } change_;
     bool firstFrame_ = true, presented_ = false;
     uint64_t preparedArt_ = 0, preparedScene_ = 0;
     CallTimes renderTimes_{4.0};    // the render call's main-thread time: a frame's budget is 16.7 ms
@@ -282,6 +291,7 @@ void DesktopBackend::SetAppPaused(World& world, bool paused) {
 }
 
 bool DesktopBackend::BeginFrame(World& world) {
+    frameStart_ = Clock::now();
     urls_.Poll();  // answers to URLs asked for in earlier frames
     InputState& in = world.input();
     input_.BeginFrame(in);
@@ -388,7 +398,29 @@ void DesktopBackend::EndFrame(World& world, double realDelta) {
     }
     renderer_->AfterPresent();
     swapTimes_.Add(frame, std::chrono::duration<double, std::milli>(Clock::now() - renderEnd).count());
+    TimeSceneChange(world, frame);
     Pace(world.app().targetFrameRate);
+}
+
+// The frame's own work, from reading input to presenting (not the wait for the next frame).
+void DesktopBackend::TimeSceneChange(World& world, long frame) {
+    SceneChange& c = change_;
+    const SceneArt& upcoming = world.upcomingArt();
+    if (upcoming.version != c.upcomingSeen) {
+        c.upcomingSeen = upcoming.version;
+        if (!upcoming.textures.empty() && !c.on) c = {c.upcomingSeen, world.sceneArt().scene, true, 0, 0, 0};
+    }
+    if (!c.on) return;
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - frameStart_).count();
+    ++c.frames;
+    if (ms > c.longestMs) {
+        c.longestMs = ms;
+        c.longestFrame = frame;
+    }
+    if (world.sceneArt().scene == c.fromScene) return;
+    c.on = false;
+    Log::Info("display: from the next scene asked for to its first frame, " + std::to_string(c.frames) + " frames, the longest " +
+              std::to_string(c.longestMs) + " ms (frame " + std::to_string(c.longestFrame) + ")");
 }
 
 void DesktopBackend::Pace(int targetFrameRate) {
