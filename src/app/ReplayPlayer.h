@@ -35,8 +35,6 @@ public:
     int Finish(const std::string& finalState, std::string* message);
 
     long framesPlayed() const { return played_; }
-    // Where the replay first parted from the recording (-1: nowhere yet).
-    long partedAt() const { return partedAt_; }
 
 private:
     void Part(long frame, const std::string& why);

@@ -47,7 +47,6 @@ public:
     void OpenAccelerometer();
     // Closes it (before SDL's sensor subsystem shuts down).
     void CloseAccelerometer();
-    bool hasAccelerometer() const { return accel_ != nullptr; }
     // Closes every open gamepad (before SDL's game controller subsystem shuts down).
     void CloseGamepads();
     int gamepadCount() const { return static_cast<int>(pads_.size()); }
