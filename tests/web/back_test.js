@@ -22,9 +22,7 @@ async function main() {
   const { browser, url, close } = await web.start(ctx);
   try {
     const page = await web.phonePage(browser);
-    await page.goto(url);
-    await web.firstFrame(page);
-    await waitFor(page, 'the home menu', (s) => s.scene === 0 && s.frame > 5);
+    await web.homeMenu(page, url);
     await sleep(1500);   // the first interstitial loads meanwhile (a second)
 
     // Each step: where the player is, and what the browser's back must do there.

@@ -60,9 +60,7 @@ async function main() {
       const name = new URL(r.url()).pathname.slice(1) || 'index.html';
       responses[name] = r.headers();
     });
-    await page.goto(url);
-    await web.firstFrame(page);
-    const s = await waitFor(page, 'the home menu', (x) => x.scene === 0 && x.frame > 5);
+    const s = await web.homeMenu(page, url);
     web.node(s, 'startBt');
     const home = await web.looks(page, 'web-nginx-home.png', shots);
     if (home.lit < 0.3 || home.colours < 20) fail('the home menu does not look drawn: ' + JSON.stringify(home));

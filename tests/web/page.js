@@ -86,6 +86,13 @@ async function firstFrame(page) {
 
 async function state(page) { return page.evaluate(() => window.rbState()); }
 
+// Loads the page and waits for the home menu's frames; the state then.
+async function homeMenu(page, url, frames = 5) {
+  await page.goto(url);
+  await firstFrame(page);
+  return waitFor(page, 'the home menu', (s) => s !== null && s.scene === 0 && s.frame > frames);
+}
+
 async function waitFor(page, what, test, seconds = 20) {
   const until = Date.now() + seconds * 1000;
   let s;
@@ -256,6 +263,6 @@ function run(main, name = 'browser test') {
 
 module.exports = {
   fail, log, sleep, open, serve, chromiumArgs, start, phonePage, firstFrame, state, waitFor, node, active,
-  onScreen, tap, looks, setHidden, playerX, startRace, screenText, trafficNear, raceAgain, steers, pageErrors,
+  homeMenu, onScreen, tap, looks, setHidden, playerX, startRace, screenText, trafficNear, raceAgain, steers, pageErrors,
   expectNoPageErrors, run,
 };

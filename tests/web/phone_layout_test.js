@@ -88,9 +88,7 @@ async function landscapeHint(page) {
 async function desktopPillarbox(browser, url) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1, isMobile: false, hasTouch: false });
-  await page.goto(url);
-  await web.firstFrame(page);
-  const s = await waitFor(page, 'the home menu', (x) => x.scene === 0 && x.frame > 10);
+  const s = await web.homeMenu(page, url, 10);
   if (await hintShown(page)) fail('a desktop window wider than high shows the turn-upright notice');
   if (s.timeScale !== 1) fail('a desktop window wider than high paused the game');
   log('desktop: a wide window keeps the pillarbox');

@@ -56,9 +56,7 @@ async function main() {
   const { browser, url, close } = await web.start(ctx);
   try {
     const page = await web.phonePage(browser);
-    await page.goto(url);
-    await web.firstFrame(page);
-    await waitFor(page, 'the home menu', (s) => s.scene === 0 && s.frame > 2);
+    await web.homeMenu(page, url, 2);
     await plant(page, DAMAGED);
 
     let s = await load(page, 'on the damaged store');

@@ -91,9 +91,7 @@ async function tab(browser, noLocks) {
 
 async function game(browser, url, noLocks = false) {
   const page = await tab(browser, noLocks);
-  await page.goto(url);
-  await web.firstFrame(page);
-  await waitFor(page, 'the home menu', (s) => s.scene === 0 && s.frame > 5);
+  await web.homeMenu(page, url);
   return page;
 }
 
