@@ -59,7 +59,8 @@ if(EXISTS "${RB_ASSET_SRC_DIR}/art/sprites.json")
 endif()
 
 # --- Atlas pages: the baked sprites packed per scene, with their manifest art/atlas.json -------
-# What ships is art/atlas.json and art/pages/*.png.
+# What ships is art/atlas.json and art/pages/*.png, and the same pages at half size for small
+# views: art/atlas_half.json and art/pages_half/*.png (made from the full pages, not baked again).
 if(EMSCRIPTEN)  # the web build's own stb and nlohmann targets (cmake/Web.cmake)
   add_library(PkgConfig::RB_ATLAS_STB ALIAS rb_stb)
 else()
@@ -118,6 +119,9 @@ add_custom_command(
           "${RB_ASSET_SRC_DIR}/scenes" ${RB_ATLAS_SCENES} -- ${RB_ART_PNGS}
   COMMAND ${CMAKE_COMMAND} -DATLAS=${RB_ASSET_DIR}/art/atlas.json -DQUANTIZER=${RB_PNG_QUANTIZER}
           -DOPTIMIZER=${RB_PNG_OPTIMIZER} -P "${RB_ROOT_DIR}/cmake/OptimizePages.cmake"
+  COMMAND ${CMAKE_COMMAND} -DATLAS=${RB_ASSET_DIR}/art/atlas_half.json -DQUANTIZER=${RB_PNG_QUANTIZER}
+          -DOPTIMIZER=${RB_PNG_OPTIMIZER} -P "${RB_ROOT_DIR}/cmake/OptimizePages.cmake"
+  BYPRODUCTS "${RB_ASSET_DIR}/art/atlas_half.json"
   DEPENDS atlasbake ${RB_ART_PNGS} "${RB_ROOT_DIR}/cmake/OptimizePages.cmake" "${RB_ASSET_SRC_DIR}/art/sprites.json" ${RB_SCENE_SOURCES}
   COMMENT "Packing the art into atlas pages"
   VERBATIM)

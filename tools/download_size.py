@@ -3,8 +3,10 @@
 
   download_size.py --web-dir build-web [--assets build/assets] [--limit-bytes 2500000]
 
-With a web build in --web-dir (index.html, roadbrawl.js, roadbrawl.wasm, roadbrawl.data) it prints
-each file's gzipped size and the total, and exits 1 when the total is over the limit. Without one
+With a web build in --web-dir (index.html, roadbrawl.js, roadbrawl.wasm, roadbrawl.data and the atlas
+pages' packages roadbrawl_half.js/.data and roadbrawl_full.js/.data) it prints each file's gzipped size
+and the total of the first load for a view drawing each size of art (the page fetches one package of
+the two), and exits 1 when either total is over the limit. Without one
 it prints the assets folder the .data file would hold (by folder, gzipped) as an estimate of the
 data part, says that the web build is missing, and exits 0: the limit applies to a real page only.
 Sizes are gzip level 9, as a server compressing the page would send them; MB is 1,000,000 bytes.
@@ -15,6 +17,8 @@ import pathlib
 import sys
 
 PAGE_FILES = ["index.html", "roadbrawl.js", "roadbrawl.wasm", "roadbrawl.data"]
+# The atlas pages' package each view loads beside them: the half-size art for views up to 1080 px tall.
+ART_FILES = {"half": ["roadbrawl_half.js", "roadbrawl_half.data"], "full": ["roadbrawl_full.js", "roadbrawl_full.data"]}
 
 
 def gzipped(data):
@@ -26,21 +30,25 @@ def mb(n):
 
 
 def report_page(web_dir, limit):
-    total_raw = total_gz = 0
-    print(f"First load of the web page in {web_dir} (gzipped):")
-    for name in PAGE_FILES:
-        data = (web_dir / name).read_bytes()
-        gz = gzipped(data)
-        total_raw += len(data)
-        total_gz += gz
-        print(f"  {name:16} {mb(gz)}   ({mb(len(data))} as stored)")
-    verdict = "within" if total_gz <= limit else "OVER"
-    print(f"  {'total':16} {mb(total_gz)}   ({mb(total_raw)} as stored); {verdict} the limit of {mb(limit).strip()}")
-    return 0 if total_gz <= limit else 1
+    status = 0
+    for art, art_files in ART_FILES.items():
+        total_raw = total_gz = 0
+        print(f"First load of the web page in {web_dir} for a view drawing the {art}-size art (gzipped):")
+        for name in PAGE_FILES + art_files:
+            data = (web_dir / name).read_bytes()
+            gz = gzipped(data)
+            total_raw += len(data)
+            total_gz += gz
+            print(f"  {name:20} {mb(gz)}   ({mb(len(data))} as stored)")
+        verdict = "within" if total_gz <= limit else "OVER"
+        print(f"  {'total':20} {mb(total_gz)}   ({mb(total_raw)} as stored); {verdict} the limit of {mb(limit).strip()}")
+        status |= 0 if total_gz <= limit else 1
+    return status
 
 
 def report_assets(assets, web_dir):
-    print(f"No web build in {web_dir} yet (it needs {', '.join(PAGE_FILES)}); the size limit applies once it exists.")
+    print(f"No web build in {web_dir} yet (it needs {', '.join(PAGE_FILES + sum(ART_FILES.values(), []))}); "
+          "the size limit applies once it exists.")
     if not assets or not assets.is_dir():
         print("No assets folder given or built either: nothing to estimate.")
         return 0
@@ -64,7 +72,7 @@ def main(argv):
     parser.add_argument("--assets", type=pathlib.Path)
     parser.add_argument("--limit-bytes", type=int, default=2_500_000)
     args = parser.parse_args(argv)
-    if all((args.web_dir / name).is_file() for name in PAGE_FILES):
+    if all((args.web_dir / name).is_file() for name in PAGE_FILES + sum(ART_FILES.values(), [])):
         return report_page(args.web_dir, args.limit_bytes)
     return report_assets(args.assets, args.web_dir)
 

@@ -248,5 +248,6 @@ Module.preRun.push(function () {
 // page's address plays that traffic again.
 (function () {
   var seed = new URLSearchParams(window.location.search).get('seed');
-  if (seed !== null) Module.arguments = ['--seed', seed];
+  Module.arguments = Module.rbArt ? ['--art', Module.rbArt] : [];
+  if (seed !== null) Module.arguments.push('--seed', seed);
 })();

@@ -12,9 +12,23 @@ const SETTINGS = 'settings.json';
 // are revalidated with the server (no-cache), so a first visit reuses what the page itself just
 // downloaded and a new build is never mixed with copies the browser kept of the old one. Once
 // complete it takes over at once: pages already running keep their own build (see fetch).
+// The atlas pages come in two packages, one for each size of art, and a page fetches the one its
+// view draws: a build keeps the one its page registered the worker with (sw.js?art=half), those
+// this device kept for earlier builds, and any other the moment a page fetches it.
+const ART_PACKAGE = /^roadbrawl_(full|half)\.(js|data)$/;
+function artKept() {
+  const art = new URL(self.location).searchParams.get('art') || 'full';
+  const kept = new Set(['roadbrawl_' + art + '.js', 'roadbrawl_' + art + '.data']);
+  return caches.keys().then((names) => Promise.all(names.filter((n) => n.startsWith(PREFIX)).map((n) =>
+    caches.open(n).then((c) => c.keys()).then((requests) => requests.forEach((r) => {
+      const name = new URL(r.url).pathname.split('/').pop();
+      if (ART_PACKAGE.test(name)) kept.add(name);
+    }))))).then(() => kept);
+}
+
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE)
-    .then((cache) => Promise.all(FILES.map((f) => fetch(new Request(asked(f), { cache: 'no-cache' })).then((response) => {
+  event.waitUntil(Promise.all([caches.open(CACHE), artKept()])
+    .then(([cache, kept]) => Promise.all(FILES.filter((f) => !ART_PACKAGE.test(f) || kept.has(f)).map((f) => fetch(new Request(asked(f), { cache: 'no-cache' })).then((response) => {
       if (!response.ok) throw new Error(f + ': the server answered ' + response.status);
       return cache.put(f, response);
     }))))
@@ -49,9 +63,14 @@ self.addEventListener('fetch', (event) => {
   if (!FILES.includes(name)) return;
   const asked = /^\?([0-9a-f]{16})$/.exec(url.search);
   const cacheName = asked ? PREFIX + asked[1] : CACHE;
-  event.respondWith(caches.has(cacheName)
-    .then((kept) => (kept ? caches.open(cacheName).then((cache) => cache.match(name)) : null))
-    .then((hit) => hit || fetch(request)));
+  event.respondWith(caches.has(cacheName).then((kept) => {
+    if (!kept) return fetch(request);
+    return caches.open(cacheName).then((cache) => cache.match(name).then((hit) => hit || fetch(request).then((response) => {
+      // An art package this build's cache lacks is kept once fetched, for offline starts.
+      if (response.ok && ART_PACKAGE.test(name)) cache.put(name, response.clone());
+      return response;
+    })));
+  }));
 });
 
 function dropOtherBuilds() {

@@ -122,6 +122,15 @@ std::string ReplayNameNow(const std::string& dataDir, const char* kind) {
     return dataDir + "/replays/" + kind + "-" + stamp + ".replay";
 }
 
+// The atlas set for a view of that height (or --art's), before anything asks for art.
+void ChooseArt(platform::AssetCatalog& assets, const Options& options, int viewHeight) {
+#ifdef RB_HAVE_WEB
+    if (!options.headless) viewHeight = 1920;   // the page passes --art for its canvas
+#endif
+    assets.UseArtSet(options.art.value_or(platform::ArtSetForView(viewHeight)));
+    platform::Log::Info(std::string("art: the ") + platform::ArtSetName(assets.artSet()) + "-size atlas pages");
+}
+
 }  // namespace
 
 FrameLoop::FrameLoop(const Options& options)
@@ -200,6 +209,13 @@ bool FrameLoop::SetUp(int* status) {
     }
     platform::Services::images = images_.get();
 
+    {
+        // The view this session starts with (the window's, the headless screen's, the replay's);
+        // the browser's page names the set for its canvas with --art.
+        const int w = replay_ ? replay_->viewWidth : opt_.width ? opt_.width : opt_.headless ? 1080 : 540;
+        const int h = replay_ ? replay_->viewHeight : opt_.height ? opt_.height : opt_.headless ? 1920 : 960;
+        ChooseArt(assets_, opt_, platform::FitPortraitView(w, h).height);
+    }
     world_ = std::make_unique<platform::World>(assets_, registry_);
     platform::World& world = *world_;
     seed_ = RunSeed(opt_);

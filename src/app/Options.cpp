@@ -41,6 +41,7 @@ const char* Usage() {
     return "usage: roadbrawl [--headless] [--fixed-step] [--window WxH] [--duration S] [--seed N] [--data-dir DIR]\n"
            "                 [--config FILE] [--script FILE] [--trace FILE] [--assets DIR]\n"
            "                 [--safe-area TOP,RIGHT,BOTTOM,LEFT] [--record FILE] [--replay FILE]\n"
+           "                 [--art full|half]\n"
            "  --headless      no window and no audio device; a virtual clock of 1/60 s per frame\n"
            "  --fixed-step    windowed frames of 1/60 s of real time whatever the clock (plays as headless)\n"
            "  --window WxH    screen size in pixels (headless default 1080x1920, window 540x960)\n"
@@ -54,7 +55,8 @@ const char* Usage() {
            "  --safe-area T,R,B,L  pixels of the screen's edges that a notch or home indicator covers\n"
            "  --record FILE   write the session's replay to FILE when the run ends\n"
            "  --replay FILE   play a recorded session back (headless, or windowed at real speed) and check\n"
-           "                  that it ends in the recorded state (exit 1 naming the frame where it parts)\n";
+           "                  that it ends in the recorded state (exit 1 naming the frame where it parts)\n"
+           "  --art full|half the atlas pages drawn: full size, or half size for small views (default: by the view's size)\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
@@ -143,6 +145,13 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
             }
         } else if (a == "--replay") {
             if (!need(i, a, &o->replayFile)) return false;
+        } else if (a == "--art") {
+            if (!need(i, a, &v)) return false;
+            o->art = platform::ParseArtSet(v);
+            if (!o->art) {
+                *error = "--art takes full or half (got '" + v + "')";
+                return false;
+            }
         } else {
             *error = "unknown option '" + a + "'";
             return false;

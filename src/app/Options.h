@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/render/ArtSet.h"
 #include "platform/render/Camera.h"
 
 namespace rb::app {
@@ -22,6 +23,7 @@ struct Options {
     std::string assetDir;                 // empty: the folder beside the executable
     std::string recordFile;               // the session's replay, written when the run ends
     std::string replayFile;               // a recorded session to play back and check
+    std::optional<platform::ArtSet> art;  // --art: the atlas set drawn; none: the one the view needs
     bool help = false;
 };
 

@@ -128,7 +128,7 @@ TEST(ArtAssets, BuildBakedEverySvgAtItsOwnSize) {
 // The assets folder is what the desktop installs and the web page downloads: only what the game
 // reads, so no loose sprite PNG or WAV master there.
 TEST(ArtAssets, TheAssetsHoldOnlyWhatShips) {
-    const std::regex ships(R"(art/(atlas|sprites)\.json|art/pages/[a-z0-9_]+\.png|sounds/[a-z0-9_]+\.ogg|)"
+    const std::regex ships(R"(art/(atlas|atlas_half|sprites)\.json|art/pages(_half)?/[a-z0-9_]+\.png|sounds/[a-z0-9_]+\.ogg|)"
                            R"(fonts/[A-Za-z0-9_-]+\.(ttf|txt)|scenes/[a-z_]+\.json|config\.json|icon\.png)");
     int files = 0;
     for (const auto& e : fs::recursive_directory_iterator(RB_ASSET_DIR)) {

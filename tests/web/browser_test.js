@@ -109,7 +109,7 @@ async function main() {
     web.expectNoPageErrors(page);
 
     let raw = 0, gz = 0;
-    for (const f of ['index.html', 'roadbrawl.js', 'roadbrawl.wasm', 'roadbrawl.data']) {
+    for (const f of ['index.html', 'roadbrawl.js', 'roadbrawl.wasm', 'roadbrawl.data', 'roadbrawl_full.js', 'roadbrawl_full.data']) {
       const b = fs.readFileSync(path.join(root, f));
       raw += b.length;
       gz += zlib.gzipSync(b, { level: 9 }).length;
@@ -117,7 +117,7 @@ async function main() {
     log('browser: saved ' + JSON.stringify(saved) + ' found again after the reload');
     log('browser: first frame ' + firstFrameMs.toFixed(0) + ' ms after navigation; ' + fps.toFixed(1) +
         ' frames per second racing at ' + CSS_W + 'x' + CSS_H + ' CSS px, device pixel ratio ' + DPR);
-    log('browser: download ' + (raw / 1e6).toFixed(2) + ' MB (' + (gz / 1e6).toFixed(2) + ' MB gzipped): html + js + wasm + data');
+    log('browser: download ' + (raw / 1e6).toFixed(2) + ' MB (' + (gz / 1e6).toFixed(2) + ' MB gzipped): html + js + wasm + data + full-size art');
   } finally {
     await close();
   }

@@ -155,8 +155,11 @@ async function main() {
       const cache = await caches.open('roadbrawl-' + b);
       return (await cache.keys()).map((r) => new URL(r.url).pathname.slice(1));
     }, buildA);
-    const missing = pageFiles(ctx.root).filter((f) => !cached.includes(f));
+    // Of the two art packages, the one this page's view draws (the phone page's: full size).
+    const unused = /^roadbrawl_half\./;
+    const missing = pageFiles(ctx.root).filter((f) => !unused.test(f) && !cached.includes(f));
     if (missing.length) fail('the cache of build ' + buildA + ' lacks ' + missing.join(', '));
+    if (cached.some((f) => unused.test(f))) fail('the cache of build ' + buildA + ' holds the art package the page does not draw');
 
     // A second visit downloads next to nothing.
     site.settings = null;

@@ -45,7 +45,7 @@ async function startNginx(runDir) {
 
 // What the page's files weigh gzipped at level 9, as tools/download_size.py counts them.
 function gzippedPage() {
-  return ['index.html', 'roadbrawl.js', 'roadbrawl.wasm', 'roadbrawl.data']
+  return ['index.html', 'roadbrawl.js', 'roadbrawl.wasm', 'roadbrawl.data', 'roadbrawl_full.js', 'roadbrawl_full.data']
     .reduce((sum, f) => sum + zlib.gzipSync(fs.readFileSync(path.join(ctx.root, f)), { level: 9 }).length, 0);
 }
 
@@ -71,6 +71,7 @@ async function main() {
       'roadbrawl.js': { type: 'text/javascript', encoded: true },
       'roadbrawl.wasm': { type: 'application/wasm', encoded: true },
       'roadbrawl.data': { type: 'application/octet-stream', encoded: true },
+      'roadbrawl_full.data': { type: 'application/octet-stream', encoded: true },
       'app.webmanifest': { type: 'application/manifest+json', encoded: true },
       'settings.json': { type: 'application/json', encoded: false },
     };

@@ -233,7 +233,7 @@ std::vector<Page> PackPages(std::vector<Sprite>& sprites) {
     return pages;
 }
 
-bool WritePage(const Page& page, const std::vector<Sprite>& sprites, const std::string& path, std::string* error) {
+std::vector<uint8_t> PagePixels(const Page& page, const std::vector<Sprite>& sprites) {
     size_t W = static_cast<size_t>(page.width);
     std::vector<uint8_t> px(W * static_cast<size_t>(page.height) * 4, 0);
     for (int i : page.sprites) {
@@ -250,11 +250,36 @@ bool WritePage(const Page& page, const std::vector<Sprite>& sprites, const std::
             std::memcpy(dst + kPad * 4, src, static_cast<size_t>(tw) * 4);
         }
     }
+    return px;
+}
+
+std::vector<uint8_t> HalfSize(const std::vector<uint8_t>& rgba, int w, int h) {
+    int hw = (w + 1) / 2, hh = (h + 1) / 2;
+    std::vector<uint8_t> out(static_cast<size_t>(hw) * static_cast<size_t>(hh) * 4, 0);
+    for (int y = 0; y < hh; ++y)
+        for (int x = 0; x < hw; ++x) {
+            unsigned sum[4] = {0, 0, 0, 0}, alpha = 0, n = 0;
+            for (int dy = 0; dy < 2 && 2 * y + dy < h; ++dy)
+                for (int dx = 0; dx < 2 && 2 * x + dx < w; ++dx) {
+                    const uint8_t* p = rgba.data() + (static_cast<size_t>(2 * y + dy) * static_cast<size_t>(w) + static_cast<size_t>(2 * x + dx)) * 4;
+                    for (int c = 0; c < 3; ++c) sum[c] += p[c] * unsigned(p[3]);
+                    alpha += p[3];
+                    ++n;
+                }
+            uint8_t* q = out.data() + (static_cast<size_t>(y) * static_cast<size_t>(hw) + static_cast<size_t>(x)) * 4;
+            if (alpha == 0) continue;
+            for (int c = 0; c < 3; ++c) q[c] = static_cast<uint8_t>((sum[c] + alpha / 2) / alpha);
+            q[3] = static_cast<uint8_t>((alpha + n / 2) / n);
+        }
+    return out;
+}
+
+bool WritePng(const std::string& path, int w, int h, std::vector<uint8_t> px, std::string* error) {
     // Colour under zero alpha never shows (the renderer premultiplies); zeros compress best.
     for (size_t i = 0; i < px.size(); i += 4)
         if (px[i + 3] == 0) px[i] = px[i + 1] = px[i + 2] = 0;
     stbi_write_png_compression_level = 9;
-    if (!stbi_write_png(path.c_str(), page.width, page.height, 4, px.data(), page.width * 4)) {
+    if (!stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4)) {
         *error = "cannot write the atlas page " + path;
         return false;
     }

@@ -57,7 +57,12 @@ bool LoadSprite(const std::string& path, Sprite* out, std::string* error);
 // Packs the sprites group by group: small art together first, big art on pages of its own kind.
 // Sets each sprite's page and place.
 std::vector<Page> PackPages(std::vector<Sprite>& sprites);
-// Writes a page as an RGBA PNG.
-bool WritePage(const Page& page, const std::vector<Sprite>& sprites, const std::string& path, std::string* error);
+// A page's RGBA pixels: its sprites' trimmed pixels, each padded with repeated edge pixels.
+std::vector<uint8_t> PagePixels(const Page& page, const std::vector<Sprite>& sprites);
+// The picture at half size, ((w + 1) / 2) x ((h + 1) / 2): each pixel the average of the 2x2 it
+// covers, colour weighted by alpha so transparent pixels do not darken edges.
+std::vector<uint8_t> HalfSize(const std::vector<uint8_t>& rgba, int w, int h);
+// Writes RGBA pixels as a PNG.
+bool WritePng(const std::string& path, int w, int h, std::vector<uint8_t> rgba, std::string* error);
 
 }  // namespace atlas

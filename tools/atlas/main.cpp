@@ -14,8 +14,11 @@
 // those columns; pages that hold only sprites with "lossyPalette" (fully opaque art) are marked
 // "palette" in the manifest, for the build to store with 256 colours. Writes
 // OUT_DIR/atlas.json and OUT_DIR/pages/GROUP_N.png; see docs/DEVELOPING.md for the manifest.
+// Beside them the same pages at half size, for views of half the reference size or less:
+// OUT_DIR/atlas_half.json and OUT_DIR/pages_half/GROUP_N.png (sprites as large in world units).
 // The build recompresses the pages afterwards (cmake/OptimizePages.cmake).
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -57,6 +60,40 @@ void Strings(const nlohmann::json& j, std::set<std::string>& out) {
     if (j.is_string()) out.insert(j.get<std::string>());
     else if (j.is_array() || j.is_object())
         for (const auto& v : j) Strings(v, out);
+}
+
+// A sprite's manifest entry for its page at half size. Places stay where they were on the page
+// (halves of full pixels); what is drawn grows to whole half pixels, the opaque core shrinks to
+// half pixels whose filtering reads opaque ones only, unless the sprite is wholly its core.
+nlohmann::json HalfSprite(const atlas::Sprite& s) {
+    const double rx = s.x - s.trim.x0, ry = s.y - s.trim.y0;   // the region's corner on the full page
+    const int x0 = s.x / 2, y0 = s.y / 2;
+    const int x1 = (s.x + s.trim.x1 - s.trim.x0 + 1) / 2, y1 = (s.y + s.trim.y1 - s.trim.y0 + 1) / 2;
+    nlohmann::json j;
+    j["page"] = s.page;
+    j["rect"] = {x0, y0, x1 - x0, y1 - y0};
+    j["offset"] = {x0 - rx / 2, y0 - ry / 2};
+    j["size"] = {s.width / 2.0, s.height / 2.0};
+    if (s.core.x1 > s.core.x0) {
+        bool whole = s.core.x0 == s.trim.x0 && s.core.y0 == s.trim.y0 && s.core.x1 == s.trim.x1 && s.core.y1 == s.trim.y1;
+        // On the full page the core spans [c0, c1); the half pixel before it and the one after
+        // it must be opaque too, so [ceil((c0 + 1) / 2), floor((c1 - 1) / 2)).
+        int cx0 = whole ? x0 : static_cast<int>(std::ceil((rx + s.core.x0 + 1) / 2));
+        int cy0 = whole ? y0 : static_cast<int>(std::ceil((ry + s.core.y0 + 1) / 2));
+        int cx1 = whole ? x1 : static_cast<int>(std::floor((rx + s.core.x1 - 1) / 2));
+        int cy1 = whole ? y1 : static_cast<int>(std::floor((ry + s.core.y1 - 1) / 2));
+        if (cx1 > cx0 && cy1 > cy0) j["core"] = {cx0 - rx / 2, cy0 - ry / 2, cx1 - rx / 2, cy1 - ry / 2};
+    }
+    j["pivot"] = {s.pivot[0], s.pivot[1]};
+    j["ppu"] = s.ppu / 2;
+    return j;
+}
+
+bool WriteManifest(const fs::path& path, const nlohmann::json& manifest, std::string* error) {
+    std::ofstream out(path);
+    out << manifest.dump(1) << "\n";
+    if (!out) *error = "cannot write " + path.string();
+    return static_cast<bool>(out);
 }
 
 }  // namespace
@@ -131,23 +168,31 @@ int main(int argc, char** argv) {
     }
 
     std::vector<atlas::Page> pages = atlas::PackPages(sprites);
-    fs::create_directories(outDir / "pages");
-    for (const auto& old : fs::directory_iterator(outDir / "pages"))
-        if (old.path().extension() == ".png") fs::remove(old.path());
+    for (const char* folder : {"pages", "pages_half"}) {
+        fs::create_directories(outDir / folder);
+        for (const auto& old : fs::directory_iterator(outDir / folder))
+            if (old.path().extension() == ".png") fs::remove(old.path());
+    }
 
-    nlohmann::json manifest;
-    manifest["scenes"] = sceneGroups;
-    manifest["pages"] = nlohmann::json::array();
-    manifest["sprites"] = nlohmann::json::object();
+    nlohmann::json manifest, half;
+    manifest["scenes"] = half["scenes"] = sceneGroups;
+    manifest["pages"] = half["pages"] = nlohmann::json::array();
+    manifest["sprites"] = half["sprites"] = nlohmann::json::object();
     for (size_t p = 0; p < pages.size(); ++p) {
         const atlas::Page& page = pages[p];
-        std::string file = "pages/" + page.name + ".png";
-        if (!atlas::WritePage(page, sprites, (outDir / file).string(), &error)) return Fail(error);
+        std::string file = "pages/" + page.name + ".png", halfFile = "pages_half/" + page.name + ".png";
+        std::vector<uint8_t> px = atlas::PagePixels(page, sprites);
+        const int hw = (page.width + 1) / 2, hh = (page.height + 1) / 2;
+        if (!atlas::WritePng((outDir / halfFile).string(), hw, hh, atlas::HalfSize(px, page.width, page.height), &error) ||
+            !atlas::WritePng((outDir / file).string(), page.width, page.height, std::move(px), &error))
+            return Fail(error);
         nlohmann::json entry = {{"file", file}, {"width", page.width}, {"height", page.height}, {"group", page.group}};
+        nlohmann::json halfEntry = {{"file", halfFile}, {"width", hw}, {"height", hh}, {"group", page.group}};
         // A page of lossy-palette art only is quantised after the bake (cmake/OptimizePages.cmake).
         if (std::all_of(page.sprites.begin(), page.sprites.end(), [&](int i) { return sprites[static_cast<size_t>(i)].lossyPalette; }))
-            entry["palette"] = true;
+            entry["palette"] = halfEntry["palette"] = true;
         manifest["pages"].push_back(entry);
+        half["pages"].push_back(halfEntry);
     }
     for (const atlas::Sprite& s : sprites) {
         nlohmann::json j;
@@ -159,9 +204,9 @@ int main(int argc, char** argv) {
         j["pivot"] = {s.pivot[0], s.pivot[1]};
         j["ppu"] = s.ppu;
         manifest["sprites"][s.name] = j;
+        half["sprites"][s.name] = HalfSprite(s);
     }
-    std::ofstream out(outDir / "atlas.json");
-    out << manifest.dump(1) << "\n";
-    if (!out) return Fail("cannot write " + (outDir / "atlas.json").string());
+    if (!WriteManifest(outDir / "atlas_half.json", half, &error) || !WriteManifest(outDir / "atlas.json", manifest, &error))
+        return Fail(error);
     return 0;
 }

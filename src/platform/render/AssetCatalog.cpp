@@ -18,6 +18,11 @@ std::string AssetCatalog::Path(const std::string& relative) const {
     return root_ + "/" + relative;
 }
 
+void AssetCatalog::UseArtSet(ArtSet set) {
+    if (manifestLoaded_ && set != artSet_) Log::Warning("the art set changed after the atlas was read; it stays " + std::string(ArtSetName(artSet_)));
+    else artSet_ = set;
+}
+
 bool ReadPngSize(const std::string& path, int* w, int* h) {
     std::ifstream in(path, std::ios::binary);
     unsigned char head[24];
@@ -55,8 +60,14 @@ void AssetCatalog::LoadSpriteSettings() {
 
 void AssetCatalog::LoadManifest() {
     manifestLoaded_ = true;
-    std::string file = Path("art/atlas.json");
+    std::string file = Path(artSet_ == ArtSet::Half ? "art/atlas_half.json" : "art/atlas.json");
     std::ifstream in(file);
+    if (!in && artSet_ == ArtSet::Half) {
+        Log::Warning(file + " is missing (rebuild to bake the half-size art); drawing the full-size art");
+        artSet_ = ArtSet::Full;
+        file = Path("art/atlas.json");
+        in = std::ifstream(file);
+    }
     if (!in) return;   // loose art only
     std::stringstream ss;
     ss << in.rdbuf();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/ArtSet.h"
 #include "platform/render/SpriteAsset.h"
 
 namespace platform {
@@ -20,6 +21,10 @@ public:
     const std::string& root() const { return root_; }
     // Full path of a file below the assets folder.
     std::string Path(const std::string& relative) const;
+    // The set of atlas pages sprites come from (art/atlas.json or art/atlas_half.json); chosen
+    // before the first sprite or scene art is asked for. Sprites keep their world size in both.
+    void UseArtSet(ArtSet set);
+    ArtSet artSet() const { return artSet_; }
 
     // The sprite of that name (assets/art/NAME.png); nullptr and a message when it cannot be read.
     SpriteRef Sprite(const std::string& name, std::string* error);
@@ -36,6 +41,7 @@ private:
     void LoadManifest();
     TextureRef Page(size_t index);
     std::string root_;
+    ArtSet artSet_ = ArtSet::Full;
     bool settingsLoaded_ = false, manifestLoaded_ = false;
     struct Settings { float ppu = 192; Vec2 pivot{0.5f, 0.5f}; };
     std::map<std::string, Settings> settings_;

@@ -1,6 +1,9 @@
 // The portrait view inside windows of every shape, and pointer positions mapped into the world.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/render/ArtSet.h"
 #include "platform/render/ViewLayout.h"
 #include "platform/render/Camera.h"
 
@@ -106,4 +109,24 @@ TEST(ViewLayout, WindowInsetsFallOnTheViewLessWhatTheBarsCover) {
     platform::SafeRect r = platform::SafeWorldRect(cam);
     EXPECT_EQ(r.top, r.bottom);
     EXPECT_EQ(platform::FitScale(cam), 0);
+}
+
+// The half-size art is 1:1 on a 540x960 view; a window whose view magnifies it by at most 9/8
+// (up to 1080 px tall) draws it, a larger one the full set. A taller phone shape magnifies
+// more at the same width, and bars do not count.
+TEST(ArtSetForView, TheHalfSetServesViewsThatMagnifyItByAtMostNineEighths) {
+    struct Case {
+        int windowW, windowH;
+        platform::ArtSet set;
+    };
+    const Case cases[] = {
+        {360, 640, platform::ArtSet::Half},  {540, 960, platform::ArtSet::Half},   {607, 1080, platform::ArtSet::Half},
+        {608, 1081, platform::ArtSet::Full}, {720, 1280, platform::ArtSet::Full},  {1080, 1920, platform::ArtSet::Full},
+        {540, 1260, platform::ArtSet::Full}, {1280, 720, platform::ArtSet::Half},  {1920, 1080, platform::ArtSet::Half},
+        {1920, 1200, platform::ArtSet::Full},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.windowW) + "x" + std::to_string(c.windowH));
+        EXPECT_EQ(platform::ArtSetForView(FitPortraitView(c.windowW, c.windowH).height), c.set);
+    }
 }
