@@ -122,11 +122,9 @@ std::string ReplayNameNow(const std::string& dataDir, const char* kind) {
     return dataDir + "/replays/" + kind + "-" + stamp + ".replay";
 }
 
-// The atlas set for a view of that height (or --art's), before anything asks for art.
+// The atlas set for a view of that height (or --art's: the browser's page always names the set
+// it fetched for its canvas), before anything asks for art.
 void ChooseArt(platform::AssetCatalog& assets, const Options& options, int viewHeight) {
-#ifdef RB_HAVE_WEB
-    if (!options.headless) viewHeight = 1920;   // the page passes --art for its canvas
-#endif
     assets.UseArtSet(options.art.value_or(platform::ArtSetForView(viewHeight)));
     platform::Log::Info(std::string("art: the ") + platform::ArtSetName(assets.artSet()) + "-size atlas pages");
 }
