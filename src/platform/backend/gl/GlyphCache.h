@@ -19,8 +19,10 @@ namespace platform {
 
 class GlyphCache {
 public:
-    static constexpr int kPage = 1024;            // glyph pages: a few hundred glyphs each
-    static constexpr int kMaxPx = 512;            // larger text is drawn scaled up from this bake
+    // Glyph pages of 512 x 512 (half a MiB each): a small view's texts fit on one, and a large
+    // view's take another page only when they need it.
+    static constexpr int kPage = 512;
+    static constexpr int kMaxPx = 256;            // larger text is drawn scaled up from this bake
     static constexpr long kSweepFrames = 120;     // texts not drawn for this long forget their layout
 
     struct Glyph {
