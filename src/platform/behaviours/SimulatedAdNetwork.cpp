@@ -190,50 +190,46 @@ void SimulatedAdNetwork::BuildNodes() {
         if (n->sprite->sprite) n->localPosition = {0, side * n->sprite->sprite->height(), 0.1f};
     };
     SceneNode* root = &node();
+    // A full-screen advert: its picture, hidden until shown, with its mirrors above and below.
+    auto screen = [&](const std::string& name) {
+        SceneNode* n = w.CreateNode(name + "_bg", root);
+        sprite(n, (name + "_bg").c_str(), kScreenOrder);
+        n->SetActive(false);
+        mirror(n, (name + "_above").c_str(), (name + "_bg").c_str(), 1);
+        mirror(n, (name + "_below").c_str(), (name + "_bg").c_str(), -1);
+        return n;
+    };
+    // A caption of an advert at its design place (fitted to the view from there).
+    auto placedCaption = [&](SceneNode* parent, const char* name, Vec3 at, const std::string& text, float size) {
+        SceneNode* n = w.CreateNode(name, parent);
+        n->localPosition = at;
+        designPlaces_.push_back({n, n->localPosition});
+        caption(n, text, size, kScreenOrder + 1);
+        return n;
+    };
 
     SceneNode* banner = w.CreateNode("ad_banner", root);
     sprite(banner, "ad_banner", kBannerOrder);
     banner->SetActive(false);
     banner_ = banner;
 
-    SceneNode* inter = w.CreateNode("ad_interstitial_bg", root);
-    sprite(inter, "ad_interstitial_bg", kScreenOrder);
-    inter->SetActive(false);
+    SceneNode* inter = screen("ad_interstitial");
     interstitialBg_ = inter;
-    mirror(inter, "ad_interstitial_above", "ad_interstitial_bg", 1);
-    mirror(inter, "ad_interstitial_below", "ad_interstitial_bg", -1);
-    SceneNode* interTitle = w.CreateNode("ad_interstitial_title", inter);
-    interTitle->localPosition = {0, 0.6f, 0};
-    designPlaces_.push_back({interTitle, interTitle->localPosition});
-    caption(interTitle, "Simulated interstitial advert", 0.36f, kScreenOrder + 1);
-    SceneNode* interHint = w.CreateNode("ad_interstitial_hint", inter);
-    interHint->localPosition = {0, -0.3f, 0};
-    designPlaces_.push_back({interHint, interHint->localPosition});
-    caption(interHint, "Close it with the X", 0.28f, kScreenOrder + 1);
+    placedCaption(inter, "ad_interstitial_title", {0, 0.6f, 0}, "Simulated interstitial advert", 0.36f);
+    placedCaption(inter, "ad_interstitial_hint", {0, -0.3f, 0}, "Close it with the X", 0.28f);
     SceneNode* close = w.CreateNode("ad_close", inter);
     sprite(close, "ad_close", kControlOrder);
     button(close);
     closeBt_ = close;
 
-    SceneNode* video = w.CreateNode("ad_video_bg", root);
-    sprite(video, "ad_video_bg", kScreenOrder);
-    video->SetActive(false);
+    SceneNode* video = screen("ad_video");
     videoBg_ = video;
-    mirror(video, "ad_video_above", "ad_video_bg", 1);
-    mirror(video, "ad_video_below", "ad_video_bg", -1);
     // Title above the player, countdown below the progress track: neither covers the play icon.
-    SceneNode* videoTitle = w.CreateNode("ad_video_title", video);
-    videoTitle->localPosition = {0, 2.4f, 0};
-    designPlaces_.push_back({videoTitle, videoTitle->localPosition});
-    caption(videoTitle, "Simulated video advert", 0.36f, kScreenOrder + 1);
+    placedCaption(video, "ad_video_title", {0, 2.4f, 0}, "Simulated video advert", 0.36f);
     SceneNode* progress = w.CreateNode("ad_video_progress", video);
     sprite(progress, "ad_video_bar", kScreenOrder + 1);
     progressBar_ = progress;
-    SceneNode* countdown = w.CreateNode("ad_video_countdown", video);
-    countdown->localPosition = {0, -2.75f, 0};
-    designPlaces_.push_back({countdown, countdown->localPosition});
-    caption(countdown, "", 0.32f, kScreenOrder + 1);
-    countdownText_ = countdown;
+    countdownText_ = placedCaption(video, "ad_video_countdown", {0, -2.75f, 0}, "", 0.32f);
     SceneNode* skip = w.CreateNode("ad_skip", video);
     sprite(skip, "ad_close", kControlOrder);
     button(skip);
