@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/TextNumbers.h"
+
 namespace rb::app {
 
 namespace {
@@ -18,14 +20,7 @@ bool ReadBool(const std::string& v, bool* out) {
     return true;
 }
 
-bool ReadFloat(const std::string& v, float* out) {
-    char* end = nullptr;
-    errno = 0;
-    const float f = std::strtof(v.c_str(), &end);
-    if (v.empty() || *end != '\0' || errno != 0 || !std::isfinite(f)) return false;
-    *out = f;
-    return true;
-}
+bool ReadFloat(const std::string& v, float* out) { return ParseNumber(v, out); }
 
 const char* const kNavNames[] = {"none", "up", "down", "left", "right", "next", "previous"};
 
@@ -90,24 +85,6 @@ bool SameInput(const InputState& a, const InputState& b) {
 
 namespace {
 }  // namespace
-
-std::string ExactText(double value) {
-    char buf[40];
-    for (int digits = 15; digits <= 17; ++digits) {
-        std::snprintf(buf, sizeof buf, "%.*g", digits, value);
-        if (std::strtod(buf, nullptr) == value) break;
-    }
-    return buf;
-}
-
-std::string ExactText(float value) {
-    char buf[32];
-    for (int digits = 6; digits <= 9; ++digits) {
-        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(value));
-        if (std::strtof(buf, nullptr) == value) break;
-    }
-    return buf;
-}
 
 bool WriteInputChanges(const InputState& before, const InputState& now, std::string* out) {
     bool any = false;

@@ -22,8 +22,4 @@ bool WriteInputChanges(const platform::InputState& before, const platform::Input
 // name or a value that is not of the field's kind.
 bool ReadInputField(const std::string& name, const std::string& value, platform::InputState* in, std::string* error);
 
-// Numbers as replay files write them: the shortest text that reads back to the same value.
-std::string ExactText(double value);
-std::string ExactText(float value);
-
 }  // namespace rb::app

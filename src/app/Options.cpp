@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/TextNumbers.h"
+
 namespace rb::app {
 
 namespace {
@@ -90,10 +92,8 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
             o->height = h;
         } else if (a == "--duration") {
             if (!need(i, a, &v)) return false;
-            char* end = nullptr;
-            errno = 0;
-            double d = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end != '\0' || errno != 0 || !std::isfinite(d) || d < 0) {
+            double d = 0;
+            if (!ParseNumber(v, &d) || d < 0) {
                 *error = "--duration takes a number of seconds, 0 or more (got '" + v + "')";
                 return false;
             }

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/FrameInput.h"
+#include "app/TextNumbers.h"
 #include "platform/base/JsonWriter.h"
 #include "platform/services/Json.h"
 
@@ -48,26 +49,6 @@ bool Unquote(const std::string& word, std::string* out) {
     return true;
 }
 
-// A whole number from lo to hi (wide enough for a seed on every build, wasm32 included).
-template <class T>
-bool ReadLong(const std::string& w, long long lo, long long hi, T* out) {
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(w.c_str(), &end, 10);
-    if (w.empty() || *end != '\0' || errno != 0 || v < lo || v > hi) return false;
-    *out = static_cast<T>(v);
-    return true;
-}
-
-bool ReadDouble(const std::string& w, double* out) {
-    char* end = nullptr;
-    errno = 0;
-    const double d = std::strtod(w.c_str(), &end);
-    if (w.empty() || *end != '\0' || errno != 0 || !std::isfinite(d)) return false;
-    *out = d;
-    return true;
-}
-
 // The rest of the line after its first word (raw JSON of a check's digest or the final state).
 std::string RestAfter(const std::string& line, size_t words) {
     size_t i = 0;
@@ -86,7 +67,7 @@ bool ReadView(const std::vector<std::string>& w, int* width, int* height, platfo
     long v[6] = {0, 0, 0, 0, 0, 0};
     if (w.size() != 3 && w.size() != 7) return false;
     for (size_t k = 1; k < w.size(); ++k)
-        if (!ReadLong(w[k], k <= 2 ? 1 : 0, 16384, &v[k - 1])) return false;
+        if (!ParseWhole(w[k], k <= 2 ? 1 : 0, 16384, &v[k - 1])) return false;
     *width = static_cast<int>(v[0]);
     *height = static_cast<int>(v[1]);
     *safeArea = {static_cast<int>(v[2]), static_cast<int>(v[3]), static_cast<int>(v[4]), static_cast<int>(v[5])};
@@ -173,7 +154,7 @@ bool ParseReplay(const std::string& text, const std::string& file, Replay* out, 
         const std::string& key = w[0];
         if (!magicSeen) {
             long format = 0;
-            if (key != kReplayMagic || w.size() != 2 || !ReadLong(w[1], 1, 1000000, &format))
+            if (key != kReplayMagic || w.size() != 2 || !ParseWhole(w[1], 1, 1000000, &format))
                 return fail(std::string("not a replay file: expected '") + kReplayMagic + " " +
                             std::to_string(kReplayFormat) + "' on the first line");
             if (format != kReplayFormat)
@@ -191,7 +172,7 @@ bool ParseReplay(const std::string& text, const std::string& file, Replay* out, 
                 if (w.size() != 2 || !Unquote(w[1], &out->build)) return fail("'build' takes the quoted build version");
             } else if (key == "seed") {
                 long long seed = 0;
-                if (w.size() != 2 || !ReadLong(w[1], 0, 0xffffffffLL, &seed))
+                if (w.size() != 2 || !ParseWhole(w[1], 0, 0xffffffffLL, &seed))
                     return fail("'seed' takes a whole number from 0 to 4294967295");
                 out->seed = static_cast<uint32_t>(seed);
             } else if (key == "view") {
@@ -235,16 +216,16 @@ bool ParseReplay(const std::string& text, const std::string& file, Replay* out, 
         } else if (key == "n") {
             item.kind = ReplayItem::Kind::Frames;
             double dt = 0;
-            if (w.size() < 2 || w.size() > 3 || !ReadLong(w[1], 1, 2000000000L, &item.count))
+            if (w.size() < 2 || w.size() > 3 || !ParseWhole(w[1], 1, 2000000000L, &item.count))
                 return fail("'n' takes a number of frames, 1 or more, and optionally their time step");
             if (w.size() == 3) {
-                if (!ReadDouble(w[2], &dt) || dt < 0 || dt > 1) return fail("'" + w[2] + "' is not a time step in seconds");
+                if (!ParseNumber(w[2], &dt) || dt < 0 || dt > 1) return fail("'" + w[2] + "' is not a time step in seconds");
                 item.dt = dt;
             }
             frames += item.count;
         } else if (key == "k") {
             item.kind = ReplayItem::Kind::Check;
-            if (w.size() < 3 || !ReadLong(w[1], 1, 2000000000L, &item.frame) || w[2].size() != 16)
+            if (w.size() < 3 || !ParseWhole(w[1], 1, 2000000000L, &item.frame) || w[2].size() != 16)
                 return fail("'k' takes the frame and the state's hash (16 hex digits)");
             if (item.frame != frames) return fail("a check of frame " + w[1] + " after frame " + std::to_string(frames));
             if (item.frame <= lastCheck) return fail("two checks of frame " + w[1]);
@@ -260,9 +241,9 @@ bool ParseReplay(const std::string& text, const std::string& file, Replay* out, 
             a.line = lineNo;
             long id = 0, status = 0;
             std::string body;
-            if (w.size() != 7 || !ReadLong(w[1], 1, 2000000000L, &id) ||
-                !(w[2] == "start" || ReadLong(w[2], 0, 2000000000L, &a.frame)) || !Unquote(w[3], &a.url) ||
-                !ReadLong(w[4], 0, 999, &status) || !Unquote(w[5], &a.error) ||
+            if (w.size() != 7 || !ParseWhole(w[1], 1, 2000000000L, &id) ||
+                !(w[2] == "start" || ParseWhole(w[2], 0, 2000000000L, &a.frame)) || !Unquote(w[3], &a.url) ||
+                !ParseWhole(w[4], 0, 999, &status) || !Unquote(w[5], &a.error) ||
                 !(w[6] == "-" || FromBase64(w[6], &a.body)))
                 return fail("'h' takes: request, frame (or start), quoted URL, status, quoted error, base64 body (or -)");
             if (w[2] == "start") a.frame = -1;

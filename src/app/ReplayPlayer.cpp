@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/FrameInput.h"
+#include "app/TextNumbers.h"
 #include "app/Trace.h"
 #include "platform/core/DriverHooks.h"
 #include "platform/base/JsonWriter.h"

@@ -7,6 +7,7 @@
 
 #include "app/FrameInput.h"
 #include "app/ReplayFile.h"
+#include "app/TextNumbers.h"
 #include "app/Trace.h"
 #include "platform/core/World.h"
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/ScriptCommands.h"
+#include "app/TextNumbers.h"
 #include "platform/core/DriverHooks.h"
 
 namespace rb::app {
@@ -39,15 +40,6 @@ bool WordsMatch(const std::vector<std::string>& args, const platform::DriverHook
 constexpr long kMaxRepeats = 100000;
 
 }  // namespace
-
-bool ParseNumber(const std::string& s, double* out) {
-    char* end = nullptr;
-    errno = 0;
-    double d = std::strtod(s.c_str(), &end);
-    if (s.empty() || *end != '\0' || errno != 0 || !std::isfinite(d)) return false;
-    *out = d;
-    return true;
-}
 
 bool ParseScript(const std::string& text, const std::string& file, const platform::DriverHooks& hooks, bool canShoot,
                  Script* out, std::string* error) {

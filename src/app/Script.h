@@ -23,9 +23,6 @@ struct Script {
     std::vector<ScriptCommand> commands;
 };
 
-// A finite number written in full (no trailing words); false otherwise.
-bool ParseNumber(const std::string& text, double* out);
-
 // Reads and checks a script: each command is the driver's own (see ScriptCommands.h) or one added
 // through the hooks, with its argument count and words; false with "FILE:LINE: message" on the first problem.
 bool LoadScript(const std::string& path, const platform::DriverHooks& hooks, bool canShoot, Script* out,

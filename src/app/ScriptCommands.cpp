@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/TextNumbers.h"
 #include "platform/core/SceneNode.h"
 #include "platform/core/World.h"
 

@@ -124,6 +124,9 @@ JsonWriter& JsonWriter::Value(float f) {
     out_ += ShortestText(f);
     return *this;
 }
+std::string ShortestNumberText(double v) { return std::isfinite(v) ? ShortestText(v) : std::isnan(v) ? "nan" : v > 0 ? "inf" : "-inf"; }
+std::string ShortestNumberText(float v) { return std::isfinite(v) ? ShortestText(v) : std::isnan(v) ? "nan" : v > 0 ? "inf" : "-inf"; }
+
 JsonWriter& JsonWriter::Value(int i) { Sep(); out_ += std::to_string(i); return *this; }
 JsonWriter& JsonWriter::Value(long i) { Sep(); out_ += std::to_string(i); return *this; }
 JsonWriter& JsonWriter::Value(long long i) { Sep(); out_ += std::to_string(i); return *this; }

@@ -39,4 +39,9 @@ private:
 
 std::string JsonEscape(const std::string& s);
 
+// The shortest decimal text that reads back as exactly v (the same text on every platform's
+// standard library); "nan", "inf" or "-inf" for what is not finite.
+std::string ShortestNumberText(double v);
+std::string ShortestNumberText(float v);
+
 }  // namespace platform
