@@ -195,7 +195,7 @@ bool Inflater::ReadDynamicCodes() {
 
 bool Inflater::Stored(size_t limit) {
     const size_t n = std::min({storedLeft_, inSize_ - pos_, outSize_ - out_, limit - out_});
-    std::memcpy(outBlock_ + out_, in_ + pos_, n);
+    if (n) std::memcpy(outBlock_ + out_, in_ + pos_, n);
     pos_ += n, out_ += n, storedLeft_ -= n;
     if (storedLeft_ == 0) {
         block_ = last_ ? Block::kEnd : Block::kHeader;

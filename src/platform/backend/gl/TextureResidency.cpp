@@ -42,6 +42,7 @@ void TextureResidency::DecodeAhead(const std::vector<TextureRef>& textures) {
     }
     aheadQueuedThisFrame_ = !aheadQueue_.empty();
     stats_.pagesAhead = static_cast<int>(prefetched_.size() + aheadQueue_.size());
+    stats_.pagesAheadQueued = static_cast<int>(aheadQueue_.size());
 }
 
 void TextureResidency::Free(Slot& slot) {
@@ -197,7 +198,7 @@ void TextureResidency::Prepare(const SceneArt& art, const std::function<void()>&
         prefetched_.clear();
         aheadQueue_.clear();
         aheadSliced_.reset();
-        stats_.pagesAhead = 0;
+        stats_.pagesAhead = stats_.pagesAheadQueued = 0;
         stats_.preparedDecodes = static_cast<int>(paths.size());
     }
     DecodeFiles(paths, [&](size_t i, const Decoded& img) { UploadFile(*files[i], *todo[i], img); });
@@ -216,6 +217,7 @@ void TextureResidency::UploadDecoded() {
             prefetched_.push_back({aheadQueue_.front(), done.get_future()});
             aheadSliced_.reset();
             aheadQueue_.erase(aheadQueue_.begin());
+            stats_.pagesAheadQueued = static_cast<int>(aheadQueue_.size());
         }
     }
     size_t budget = kUploadBytesPerFrame;
