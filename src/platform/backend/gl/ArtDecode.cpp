@@ -39,7 +39,8 @@ bool ArtDecoding::Step(size_t budget) {
             x0_ = out_.width, y0_ = out_.height;
             continue;
         }
-        const size_t row = static_cast<size_t>(out_.width) * 4, height = static_cast<size_t>(out_.height);
+        // A pixel premultiplied and measured counts as one byte of work (about as dear as one inflated).
+        const size_t row = static_cast<size_t>(out_.width), height = static_cast<size_t>(out_.height);
         const size_t rows = std::min(height - rowsMeasured_, std::max<size_t>(1, (budget - work) / row));
         MeasureRows(rows);
         work += rows * row;

@@ -23,7 +23,8 @@ inline constexpr bool kDecodeThreads = true;
 inline constexpr size_t kDecodeAhead = 3;   // pages decoded ahead of the window
 // Art decoded in the background goes to the GPU in rows, at most this many bytes a frame.
 inline constexpr size_t kArtUploadBytesPerFrame = 512 * 1024;
-// Where there are no threads, a page decoded ahead takes about this many bytes of work a frame.
+// Where there are no threads, a page decoded ahead takes about this much work a frame (units:
+// PngDecoding's, and a pixel premultiplied): 5 to 8 ms of a frame at 4x throttling in Chromium.
 inline constexpr size_t kArtDecodeBytesPerFrame = 512 * 1024;
 
 // A file's pixels, premultiplied, with its visible and opaque parts; what failed otherwise.
@@ -42,7 +43,7 @@ void Premultiply(uint8_t* p, size_t bytes);
 class ArtDecoding {
 public:
     explicit ArtDecoding(const std::string& path);
-    // Does about `budget` bytes of work, at least a row's; true once the file is decoded or failed.
+    // Does about `budget` units of work, at least a row's; true once the file is decoded or failed.
     bool Step(size_t budget);
     // The pixels or what failed, once Step said it is done.
     Decoded Take();

@@ -203,7 +203,7 @@ size_t PngDecoding::Step(size_t budget) {
         } else {
             // Widened to four bytes a pixel from the last pixel back: no byte is written before it is read.
             uint8_t* block = pixels_.rgba.get();
-            const size_t n = std::min(pixelsLeftToWiden_, std::max<size_t>(static_cast<size_t>(pixels_.width), left / 4));
+            const size_t n = std::min(pixelsLeftToWiden_, std::max<size_t>(static_cast<size_t>(pixels_.width), left));
             const size_t stop = pixelsLeftToWiden_ - n;
             if (colour_ == 3) {
                 for (size_t i = pixelsLeftToWiden_; i-- > stop;) std::memcpy(block + 4 * i, palette_[block[i]], 4);
@@ -217,7 +217,7 @@ size_t PngDecoding::Step(size_t budget) {
                 }
             }
             pixelsLeftToWiden_ = stop;
-            work += 4 * n;
+            work += n;
             if (stop == 0) phase_ = Phase::kDone;
         }
     }

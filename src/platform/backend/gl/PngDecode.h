@@ -3,7 +3,7 @@
 //
 // The forms the atlas baker writes (8-bit RGBA, RGB or palette, not interlaced) are inflated
 // straight into the block that is returned and unfiltered there, so a page costs its pixels and
-// no second copy while it decodes, and they can be decoded a budget of bytes at a time
+// no second copy while it decodes, and they can be decoded a budget of work at a time
 // (PngDecoding); any other PNG goes through stb_image, at once.
 //
 //   platform::PngPixels img;
@@ -24,16 +24,17 @@ struct PngPixels {
     std::unique_ptr<uint8_t, void (*)(void*)> rgba{nullptr, std::free};   // width * height * 4 bytes
 };
 
-// A PNG decoded over several calls: each Step does about `budget` bytes of work (inflating,
-// unfiltering, widening to RGBA) and at least a row's, so where there are no threads a page
-// can decode across frames; the pixels are the same however it is stepped.
+// A PNG decoded over several calls: each Step does about `budget` units of work and at least a
+// row's, so where there are no threads a page can decode across frames; the pixels are the same
+// however it is stepped. A unit: a byte inflated and unfiltered, or a pixel widened to RGBA
+// (about as dear in the browser).
 class PngDecoding {
 public:
     // Takes the file and reads its header and chunks; false and what is wrong otherwise.
     bool Start(std::vector<uint8_t> file, std::string* error);
     // Reads the file and starts on it; false and what failed otherwise.
     bool StartFile(const std::string& path, std::string* error);
-    // Does the next part of the work and returns how many bytes of it it did.
+    // Does the next part of the work and returns how many units of it it did.
     size_t Step(size_t budget);
     bool Done() const { return phase_ == Phase::kDone || phase_ == Phase::kFailed; }
     bool Failed() const { return phase_ == Phase::kFailed; }
