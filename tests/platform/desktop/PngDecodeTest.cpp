@@ -253,6 +253,26 @@ TEST(PngDecode, EveryShippedPageDecodedInSlicesIsTheSameAsDecodedAtOnce) {
     }
 }
 
+TEST(PngDecode, LooseArtInAFormItDoesNotBakeIsPremultipliedAndMeasured) {
+    // Grey with alpha goes through stb_image whole: a clear column, a half-clear one, an opaque one.
+    const Bytes greyAlpha = {0, 0, 200, 128, 90, 255, 0, 0, 200, 128, 90, 255};
+    const std::string path = testing::TempDir() + "/grey_alpha.png";
+    const Bytes file = Png({4, 2}, 3, 2, greyAlpha, {0}, 1);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<long>(file.size()));
+    for (size_t budget : {size_t{1}, SIZE_MAX}) {
+        platform::ArtDecoding slices(path);
+        while (!slices.Step(budget)) {
+        }
+        const platform::Decoded d = slices.Take();
+        ASSERT_TRUE(d.error.empty()) << d.error;
+        ASSERT_EQ(d.width, 3);
+        EXPECT_EQ(Bytes(d.pixels.get(), d.pixels.get() + 8), (Bytes{0, 0, 0, 0, 100, 100, 100, 128}));
+        EXPECT_EQ(d.trim.x0, 0);   // the visible part is columns 1 and 2, one texel more each side
+        EXPECT_EQ(d.trim.x1, 3);
+        EXPECT_TRUE(d.core.empty()) << "not all opaque";
+    }
+}
+
 TEST(PngDecode, ABrokenFileDecodedInSlicesFailsAsDecodedAtOnce) {
     // Big enough that the fault is reached steps after the start. Stored blocks: the image data
     // starts at byte 41, the second block's length check at 41 + 2 + 5 + 65535 + 3.

@@ -24,8 +24,8 @@ ArtDecoding::ArtDecoding(const std::string& path) {
 bool ArtDecoding::Step(size_t budget) {
     size_t work = 0;
     while (!done_ && work < budget) {
-        if (!png_.Done()) {
-            work += png_.Step(budget - work);
+        if (!out_.pixels) {   // a PNG that stb_image decodes is done as it starts
+            if (!png_.Done()) work += png_.Step(budget - work);
             if (!png_.Done()) break;
             if (png_.Failed()) {
                 out_.error = png_.Error();

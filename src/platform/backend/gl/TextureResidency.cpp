@@ -208,7 +208,7 @@ void TextureResidency::Prepare(const SceneArt& art, const std::function<void()>&
 // A road page (2.3 MB) uploaded whole cost its frame's render call milliseconds.
 void TextureResidency::UploadDecoded() {
     // Not in the frame that asked: it read the scene's file already. A slice of work a frame,
-    // counted in bytes, so every run decodes the same slices in the same frames.
+    // counted in units of work, not time, so every run decodes the same slices in the same frames.
     if (!aheadQueue_.empty() && !std::exchange(aheadQueuedThisFrame_, false)) {
         if (!aheadSliced_) aheadSliced_ = std::make_unique<ArtDecoding>(aheadQueue_.front()->path);
         if (aheadSliced_->Step(kArtDecodeBytesPerFrame)) {

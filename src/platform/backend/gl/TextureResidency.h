@@ -47,8 +47,9 @@ public:
     // Starts decoding these files ahead of the Prepare that takes them (see GlRenderer::PrefetchArt).
     void Prefetch(const std::vector<TextureRef>& textures);
     // Decodes the pages of the scene said to come next that are not on the GPU while this one
-    // runs: on threads at once, else kArtDecodeBytesPerFrame of work a frame (UploadDecoded). That scene's Prepare frees this
-    // one's pages first and then only uploads them, so the two scenes' textures never meet.
+    // runs: on threads at once, else kArtDecodeBytesPerFrame of work a frame (UploadDecoded).
+    // That scene's Prepare frees this one's pages first and then only uploads them (finishing a
+    // page still part decoded), so the two scenes' textures never meet.
     void DecodeAhead(const std::vector<TextureRef>& textures);
     // Frees what the art no longer lists and loads what it newly lists: before the scene's first
     // frame at once (a few files at a time on threads), after it in the background. When it freed
