@@ -1,5 +1,6 @@
 // Art pages decode in one block: small handmade files for each row filter, colour form and the
-// ways a file goes wrong, and every shipped page against stb_image's reading of it.
+// ways a file goes wrong, every shipped page against stb_image's reading of it, and decoded in
+// slices as where there are no threads against decoded at once.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/gl/ArtDecode.h"
 #include "platform/backend/gl/PngDecode.h"
 
 namespace {
@@ -194,12 +196,19 @@ TEST(PngDecode, BrokenFilesFailWithWhatIsWrong) {
     }
 }
 
+// The pages of both art sets.
+std::vector<std::string> ShippedPages() {
+    std::vector<std::string> pages;
+    for (const char* set : {"/art/pages", "/art/pages_half"})
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(RB_ASSET_DIR) + set))
+            if (entry.path().extension() == ".png") pages.push_back(entry.path().string());
+    return pages;
+}
+
 TEST(PngDecode, EveryShippedPageDecodesAsStbImageReadsIt) {
     int pages = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(RB_ASSET_DIR) + "/art/pages")) {
-        if (entry.path().extension() != ".png") continue;
+    for (const std::string& path : ShippedPages()) {
         ++pages;
-        const std::string path = entry.path().string();
         platform::PngPixels img;
         std::string error;
         ASSERT_TRUE(platform::DecodePngFile(path, &img, &error)) << path << ": " << error;
@@ -217,6 +226,73 @@ TEST(PngDecode, EveryShippedPageDecodesAsStbImageReadsIt) {
         stbi_image_free(want);
     }
     EXPECT_GT(pages, 0);
+}
+
+TEST(PngDecode, EveryShippedPageDecodedInSlicesIsTheSameAsDecodedAtOnce) {
+    // From a row's work a step (the least a step does) to about a frame's share.
+    for (const std::string& path : ShippedPages()) {
+        const platform::Decoded whole = platform::DecodeFile(path);
+        ASSERT_TRUE(whole.error.empty()) << path << ": " << whole.error;
+        const size_t bytes = static_cast<size_t>(whole.width) * static_cast<size_t>(whole.height) * 4;
+        for (size_t budget : {size_t{1}, size_t{50'000}, platform::kArtDecodeBytesPerFrame}) {
+            platform::ArtDecoding slices(path);
+            int steps = 1;
+            while (!slices.Step(budget)) ++steps;
+            const platform::Decoded d = slices.Take();
+            const std::string what = path + " in steps of " + std::to_string(budget) + " bytes";
+            ASSERT_TRUE(d.error.empty()) << what << ": " << d.error;
+            EXPECT_GT(steps, budget == 1 ? whole.height : 1) << what;
+            ASSERT_EQ(d.width, whole.width) << what;
+            ASSERT_EQ(d.height, whole.height) << what;
+            EXPECT_TRUE(std::equal(d.pixels.get(), d.pixels.get() + bytes, whole.pixels.get())) << what;
+            auto same = [](const platform::PixelRect& a, const platform::PixelRect& b) {
+                return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+            };
+            EXPECT_TRUE(same(d.trim, whole.trim) && same(d.core, whole.core)) << what;
+        }
+    }
+}
+
+TEST(PngDecode, LooseArtInAFormItDoesNotBakeIsPremultipliedAndMeasured) {
+    // Grey with alpha goes through stb_image whole: a clear column, a half-clear one, an opaque one.
+    const Bytes greyAlpha = {0, 0, 200, 128, 90, 255, 0, 0, 200, 128, 90, 255};
+    const std::string path = testing::TempDir() + "/grey_alpha.png";
+    const Bytes file = Png({4, 2}, 3, 2, greyAlpha, {0}, 1);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<long>(file.size()));
+    for (size_t budget : {size_t{1}, SIZE_MAX}) {
+        platform::ArtDecoding slices(path);
+        while (!slices.Step(budget)) {
+        }
+        const platform::Decoded d = slices.Take();
+        ASSERT_TRUE(d.error.empty()) << d.error;
+        ASSERT_EQ(d.width, 3);
+        EXPECT_EQ(Bytes(d.pixels.get(), d.pixels.get() + 8), (Bytes{0, 0, 0, 0, 100, 100, 100, 128}));
+        EXPECT_EQ(d.trim.x0, 0);   // the visible part is columns 1 and 2, one texel more each side
+        EXPECT_EQ(d.trim.x1, 3);
+        EXPECT_TRUE(d.core.empty()) << "not all opaque";
+    }
+}
+
+TEST(PngDecode, ABrokenFileDecodedInSlicesFailsAsDecodedAtOnce) {
+    // Big enough that the fault is reached steps after the start. Stored blocks: the image data
+    // starts at byte 41, the second block's length check at 41 + 2 + 5 + 65535 + 3.
+    const Bytes good = Png({6, 4}, 300, 200, Noise(300 * 200 * 4, 3), {1, 2, 3, 4}, 1);
+    Bytes damaged = good, shortRows = good;
+    damaged[41 + 2 + 5 + 65535 + 3] ^= 0xFF;
+    shortRows[23] = 201;
+    for (const auto& [name, file] : {std::pair{"damaged", damaged}, std::pair{"rows missing", shortRows}}) {
+        const std::string path = testing::TempDir() + "/slices.png";
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<long>(file.size()));
+        const platform::Decoded whole = platform::DecodeFile(path);
+        platform::ArtDecoding slices(path);
+        int steps = 1;
+        while (!slices.Step(10'000)) ++steps;
+        const platform::Decoded d = slices.Take();
+        EXPECT_GT(steps, 5) << name;
+        EXPECT_FALSE(whole.error.empty()) << name;
+        EXPECT_EQ(d.error, whole.error) << name;
+        EXPECT_EQ(d.pixels, nullptr) << name;
+    }
 }
 
 }  // namespace

@@ -3,44 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/backend/gl/PngDecode.h"
 #include "platform/render/AssetCatalog.h"
 
 namespace platform {
-
-namespace {
-
-// Art the baker did not measure (a loose file) needs its visible part, and all of it as the
-// opaque core when every pixel is opaque; measured where it is decoded, off the drawing thread.
-void MeasureAlpha(Decoded& img) {
-    int x0 = img.width, y0 = img.height, x1 = 0, y1 = 0;
-    bool opaque = true;
-    const uint8_t* alpha = img.pixels.get() + 3;
-    for (int y = 0; y < img.height; ++y) {
-        int first = -1, last = -1;
-        for (int x = 0; x < img.width; ++x, alpha += 4) {
-            if (*alpha != 255) opaque = false;
-            if (*alpha == 0) continue;
-            if (first < 0) first = x;
-            last = x;
-        }
-        if (first < 0) continue;
-        x0 = std::min(x0, first);
-        x1 = std::max(x1, last + 1);
-        y0 = std::min(y0, y);
-        y1 = y + 1;
-    }
-    if (x1 <= x0) {
-        img.trim = {};
-    } else {
-        // One texel more on each side keeps the filtered fade at the edge.
-        img.trim = {static_cast<float>(std::max(0, x0 - 1)), static_cast<float>(std::max(0, y0 - 1)),
-                    static_cast<float>(std::min(img.width, x1 + 1)), static_cast<float>(std::min(img.height, y1 + 1))};
-    }
-    img.core = opaque ? img.trim : PixelRect{};
-}
-
-}  // namespace
 
 void Premultiply(uint8_t* p, size_t bytes) {
     for (uint8_t* end = p + bytes / 4 * 4; p != end; p += 4) {
@@ -52,16 +17,80 @@ void Premultiply(uint8_t* p, size_t bytes) {
     }
 }
 
+ArtDecoding::ArtDecoding(const std::string& path) {
+    if (!png_.StartFile(path, &out_.error)) done_ = true;
+}
+
+bool ArtDecoding::Step(size_t budget) {
+    size_t work = 0;
+    while (!done_ && work < budget) {
+        if (!out_.pixels) {   // a PNG that stb_image decodes is done as it starts
+            if (!png_.Done()) work += png_.Step(budget - work);
+            if (!png_.Done()) break;
+            if (png_.Failed()) {
+                out_.error = png_.Error();
+                done_ = true;
+                break;
+            }
+            PngPixels img = png_.Take();
+            out_.width = img.width;
+            out_.height = img.height;
+            out_.pixels = std::move(img.rgba);
+            x0_ = out_.width, y0_ = out_.height;
+            continue;
+        }
+        // A pixel premultiplied and measured counts as one byte of work (about as dear as one inflated).
+        const size_t row = static_cast<size_t>(out_.width), height = static_cast<size_t>(out_.height);
+        const size_t rows = std::min(height - rowsMeasured_, std::max<size_t>(1, (budget - work) / row));
+        MeasureRows(rows);
+        work += rows * row;
+        done_ = rowsMeasured_ == height;
+    }
+    return done_;
+}
+
+// Premultiplies the next rows and measures them: art the baker did not measure (a loose file)
+// needs its visible part, and all of it as the opaque core when every pixel is opaque.
+void ArtDecoding::MeasureRows(size_t rows) {
+    const size_t row = static_cast<size_t>(out_.width) * 4;
+    Premultiply(out_.pixels.get() + rowsMeasured_ * row, rows * row);
+    for (size_t end = rowsMeasured_ + rows; rowsMeasured_ < end; ++rowsMeasured_) {
+        const uint8_t* alpha = out_.pixels.get() + rowsMeasured_ * row + 3;
+        int first = -1, last = -1;
+        for (int x = 0; x < out_.width; ++x, alpha += 4) {
+            if (*alpha != 255) opaque_ = false;
+            if (*alpha == 0) continue;
+            if (first < 0) first = x;
+            last = x;
+        }
+        if (first < 0) continue;
+        const int y = static_cast<int>(rowsMeasured_);
+        x0_ = std::min(x0_, first);
+        x1_ = std::max(x1_, last + 1);
+        y0_ = std::min(y0_, y);
+        y1_ = y + 1;
+    }
+}
+
+Decoded ArtDecoding::Take() {
+    if (out_.pixels && rowsMeasured_ == static_cast<size_t>(out_.height)) {
+        if (x1_ <= x0_) {
+            out_.trim = {};
+        } else {
+            // One texel more on each side keeps the filtered fade at the edge.
+            out_.trim = {static_cast<float>(std::max(0, x0_ - 1)), static_cast<float>(std::max(0, y0_ - 1)),
+                         static_cast<float>(std::min(out_.width, x1_ + 1)), static_cast<float>(std::min(out_.height, y1_ + 1))};
+        }
+        out_.core = opaque_ ? out_.trim : PixelRect{};
+    }
+    return std::move(out_);
+}
+
 Decoded DecodeFile(const std::string& path) {
-    Decoded d;
-    PngPixels img;
-    if (!DecodePngFile(path, &img, &d.error)) return d;
-    d.width = img.width;
-    d.height = img.height;
-    d.pixels = std::move(img.rgba);
-    Premultiply(d.pixels.get(), static_cast<size_t>(d.width) * static_cast<size_t>(d.height) * 4);
-    MeasureAlpha(d);
-    return d;
+    ArtDecoding decoding(path);
+    while (!decoding.Step(SIZE_MAX)) {
+    }
+    return decoding.Take();
 }
 
 std::future<Decoded> DecodeLater(const std::string& path) {

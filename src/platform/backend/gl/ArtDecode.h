@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/gl/PngDecode.h"
 #include "platform/render/SpriteAsset.h"
 
 namespace platform {
@@ -22,6 +23,9 @@ inline constexpr bool kDecodeThreads = true;
 inline constexpr size_t kDecodeAhead = 3;   // pages decoded ahead of the window
 // Art decoded in the background goes to the GPU in rows, at most this many bytes a frame.
 inline constexpr size_t kArtUploadBytesPerFrame = 512 * 1024;
+// Where there are no threads, a page decoded ahead takes about this much work a frame (units:
+// PngDecoding's, and a pixel premultiplied): 5 to 8 ms of a frame at 4x throttling in Chromium.
+inline constexpr size_t kArtDecodeBytesPerFrame = 512 * 1024;
 
 // A file's pixels, premultiplied, with its visible and opaque parts; what failed otherwise.
 struct Decoded {
@@ -33,6 +37,27 @@ struct Decoded {
 
 // Premultiplies RGBA8 pixels by their alpha in place.
 void Premultiply(uint8_t* p, size_t bytes);
+
+// A file decoded over several calls (where there are no threads, a frame's share at a time):
+// the same pixels, trim and core as DecodeFile's.
+class ArtDecoding {
+public:
+    explicit ArtDecoding(const std::string& path);
+    // Does about `budget` units of work, at least a row's; true once the file is decoded or failed.
+    bool Step(size_t budget);
+    // The pixels or what failed, once Step said it is done.
+    Decoded Take();
+
+private:
+    void MeasureRows(size_t rows);
+
+    PngDecoding png_;
+    Decoded out_;
+    bool done_ = false;
+    size_t rowsMeasured_ = 0;
+    int x0_ = 0, y0_ = 0, x1_ = 0, y1_ = 0;   // the visible part so far
+    bool opaque_ = true;
+};
 
 Decoded DecodeFile(const std::string& path);
 

@@ -230,6 +230,8 @@ const GlRenderer::Stats& GlRenderer::stats() const { return impl_->stats; }
 void GlRenderer::SetOpaqueCores(bool on) { impl_->opaqueCores = on; }
 void GlRenderer::SetNearestWhereExact(bool on) { impl_->nearestWhereExact = on; }
 
+void GlRenderer::SetDecodeThreads(bool on) { impl_->art.SetDecodeThreads(on); }
+
 void GlRenderer::PrefetchArt(const std::vector<TextureRef>& textures) { impl_->art.Prefetch(textures); }
 
 void GlRenderer::PrepareArt(const SceneArt& art) {

@@ -70,6 +70,8 @@ public:
     // Off: every sprite is filtered, even where its texels land one to one on whole pixels (for
     // comparing pictures); on by default, from the first frames after its GL pipelines are built.
     void SetNearestWhereExact(bool on);
+    // Off: the next scene's pages decode ahead in slices a frame, as in a build without threads.
+    void SetDecodeThreads(bool on);
     // The whole framebuffer is the view.
     void Render(const DrawList& list, int widthPx, int heightPx, float halfHeight) override;
     // Clears the framebuffer to black and draws the list inside the view rectangle.

@@ -24,12 +24,12 @@ uint8_t Paeth(int a, int b, int c) {
     return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
 }
 
-// Undoes the row filters where the rows were inflated: row y's filter byte at y * (stride + 1),
-// its bytes after it; row y comes out at y * stride. Every byte is read before the output
-// reaches it, and the row above is already unfiltered. False on an unknown filter.
-bool Unfilter(uint8_t* p, size_t stride, size_t height, size_t bpp) {
-    std::vector<uint8_t> zeros(stride, 0);   // the row above the first
-    for (size_t y = 0; y < height; ++y) {
+// Undoes the row filters of rows [from, to) where the rows were inflated: row y's filter byte
+// at y * (stride + 1), its bytes after it; row y comes out at y * stride. Every byte is read
+// before the output reaches it, and the row above is already unfiltered. False on an unknown filter.
+bool Unfilter(uint8_t* p, size_t stride, size_t from, size_t to, size_t bpp) {
+    std::vector<uint8_t> zeros(from == 0 ? stride : 0, 0);   // the row above the first
+    for (size_t y = from; y < to; ++y) {
         const uint8_t* src = p + y * (stride + 1);
         const unsigned filter = *src++;
         uint8_t* dst = p + y * stride;
@@ -68,100 +68,175 @@ bool DecodeWithStb(const std::vector<uint8_t>& file, PngPixels* out, std::string
     return false;
 }
 
+// Steps a started decoding to its end.
+bool Finish(PngDecoding& decoding, PngPixels* out, std::string* error) {
+    while (!decoding.Done()) decoding.Step(SIZE_MAX);
+    if (decoding.Failed()) {
+        *error = decoding.Error();
+        return false;
+    }
+    *out = decoding.Take();
+    return true;
+}
+
 }  // namespace
 
-bool DecodePng(std::vector<uint8_t>& file, PngPixels* out, std::string* error) {
+bool PngDecoding::Start(std::vector<uint8_t> file, std::string* error) {
     static const uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
-    *out = PngPixels();
-    if (file.size() < 8 + 25 || std::memcmp(file.data(), kSignature, 8) != 0 || std::memcmp(&file[12], "IHDR", 4) != 0)
-        return DecodeWithStb(file, out, error);
-    const uint8_t* ihdr = &file[16];
+    *this = PngDecoding();
+    file_ = std::move(file);
+    std::vector<uint8_t>& f = file_;
+    auto whole = [&] {   // stb_image, at once
+        if (!DecodeWithStb(f, &pixels_, error)) return false;
+        phase_ = Phase::kDone;
+        return true;
+    };
+    if (f.size() < 8 + 25 || std::memcmp(f.data(), kSignature, 8) != 0 || std::memcmp(&f[12], "IHDR", 4) != 0) return whole();
+    const uint8_t* ihdr = &f[16];
     const uint32_t w = Be32(ihdr), h = Be32(ihdr + 4);
     const int depth = ihdr[8], colour = ihdr[9], interlace = ihdr[12];
     const size_t bpp = colour == 6 ? 4 : colour == 2 ? 3 : colour == 3 ? 1 : 0;
-    // Up to stb_image's limit, and within what one inflate call takes.
+    // Up to stb_image's limit.
     const bool sized = w > 0 && h > 0 && w <= (1u << 24) && h <= (1u << 24) &&
                        (static_cast<uint64_t>(w) * 4 + 1) * h <= static_cast<uint64_t>(INT_MAX);
-    if (depth != 8 || bpp == 0 || interlace != 0 || !sized) return DecodeWithStb(file, out, error);
+    if (depth != 8 || bpp == 0 || interlace != 0 || !sized) return whole();
 
-    uint8_t palette[256][4];
-    for (auto& c : palette) c[0] = c[1] = c[2] = 0, c[3] = 255;
+    for (auto& c : palette_) c[0] = c[1] = c[2] = 0, c[3] = 255;
     bool paletted = false;
     size_t joined = 0;   // the image data chunks, moved together to the file's start
     bool ended = false;
     for (size_t pos = 8; !ended;) {
-        if (file.size() - pos < 12) {
+        if (f.size() - pos < 12) {
             *error = "a PNG cut short";
             return false;
         }
-        const uint32_t len = Be32(&file[pos]);
-        const uint8_t* type = &file[pos + 4];
-        if (len > file.size() - pos - 12) {
+        const uint32_t len = Be32(&f[pos]);
+        const uint8_t* type = &f[pos + 4];
+        if (len > f.size() - pos - 12) {
             *error = "a PNG cut short";
             return false;
         }
-        const uint8_t* data = &file[pos + 8];
+        const uint8_t* data = &f[pos + 8];
         if (std::memcmp(type, "PLTE", 4) == 0) {
-            for (uint32_t k = 0; k < len / 3 && k < 256; ++k) std::memcpy(palette[k], data + 3 * k, 3);
+            for (uint32_t k = 0; k < len / 3 && k < 256; ++k) std::memcpy(palette_[k], data + 3 * k, 3);
             paletted = true;
         } else if (std::memcmp(type, "tRNS", 4) == 0 && joined == 0) {
             // A colour key on RGB is rare enough to leave to stb_image; nothing was moved yet.
-            if (colour != 3) return DecodeWithStb(file, out, error);
-            for (uint32_t k = 0; k < len && k < 256; ++k) palette[k][3] = data[k];
+            if (colour != 3) return whole();
+            for (uint32_t k = 0; k < len && k < 256; ++k) palette_[k][3] = data[k];
         } else if (std::memcmp(type, "IDAT", 4) == 0) {
-            std::memmove(&file[joined], data, len);   // only over chunks already read
+            std::memmove(&f[joined], data, len);   // only over chunks already read
             joined += len;
         } else if (std::memcmp(type, "IEND", 4) == 0) {
             ended = true;
         }
         pos += 12 + size_t{len};
-        if (pos == file.size()) ended = true;
+        if (pos == f.size()) ended = true;
     }
 
     if (colour == 3 && !paletted) {
         *error = "a palette PNG without its palette";
         return false;
     }
-    const size_t stride = size_t{w} * bpp, raw = (stride + 1) * h, pixels = size_t{w} * h * 4;
-    auto* block = static_cast<uint8_t*>(std::malloc(std::max(raw, pixels)));
+    stride_ = size_t{w} * bpp;
+    raw_ = (stride_ + 1) * h;
+    bpp_ = bpp;
+    colour_ = colour;
+    const size_t pixels = size_t{w} * h * 4;
+    auto* block = static_cast<uint8_t*>(std::malloc(std::max(raw_, pixels)));
     if (!block) {
         *error = "no memory for a PNG of " + std::to_string(w) + "x" + std::to_string(h) + " pixels";
         return false;
     }
-    out->rgba.reset(block);
-    int got = stbi_zlib_decode_buffer(reinterpret_cast<char*>(block), static_cast<int>(raw),
-                                      reinterpret_cast<const char*>(file.data()), static_cast<int>(joined));
-    if (got != static_cast<int>(raw)) {
-        out->rgba.reset();
-        *error = got < 0 ? std::string("a PNG whose image data is damaged (") + stbi_failure_reason() + ")"
-                         : "a PNG whose image data is cut short";
-        return false;
-    }
-    if (!Unfilter(block, stride, h, bpp)) {
-        out->rgba.reset();
-        *error = "a PNG with an unknown row filter";
-        return false;
-    }
-    // Widened to four bytes a pixel from the last pixel back: no byte is written before it is read.
-    const size_t n = size_t{w} * h;
-    if (colour == 3) {
-        for (size_t i = n; i-- > 0;) std::memcpy(block + 4 * i, palette[block[i]], 4);
-    } else if (colour == 2) {
-        for (size_t i = n; i-- > 0;) {
-            uint8_t rgb[3] = {block[3 * i], block[3 * i + 1], block[3 * i + 2]};
-            block[4 * i] = rgb[0];
-            block[4 * i + 1] = rgb[1];
-            block[4 * i + 2] = rgb[2];
-            block[4 * i + 3] = 255;
-        }
-    }
-    out->width = static_cast<int>(w);
-    out->height = static_cast<int>(h);
+    pixels_.rgba.reset(block);
+    pixels_.width = static_cast<int>(w);
+    pixels_.height = static_cast<int>(h);
+    inflater_ = std::make_unique<Inflater>(f.data(), joined, block, raw_);
+    phase_ = Phase::kInflate;
     return true;
 }
 
-bool DecodePngFile(const std::string& path, PngPixels* out, std::string* error) {
+size_t PngDecoding::Fail(std::string what) {
+    error_ = std::move(what);
+    pixels_ = PngPixels();
+    inflater_.reset();
+    file_ = {};
+    phase_ = Phase::kFailed;
+    return 0;
+}
+
+bool PngDecoding::UnfilterTo(size_t rows) {
+    if (rows <= rowsUnfiltered_) return true;
+    if (!Unfilter(pixels_.rgba.get(), stride_, rowsUnfiltered_, rows, bpp_)) return false;
+    rowsUnfiltered_ = rows;
+    return true;
+}
+
+size_t PngDecoding::Step(size_t budget) {
+    const size_t height = static_cast<size_t>(pixels_.height), row = std::max<size_t>(stride_, 1);
+    size_t work = 0;
+    while (!Done() && work < budget) {
+        const size_t left = budget - work;
+        if (phase_ == Phase::kInflate) {
+            const size_t before = inflater_->Produced();
+            const Inflater::Status status = inflater_->Run(left >= raw_ - before ? raw_ : before + std::max(left, row + 1));
+            const size_t produced = inflater_->Produced();
+            work += produced - before;
+            if (status == Inflater::Status::kFailed) return Fail("a PNG whose image data cannot be inflated: " + inflater_->Error());
+            if (status == Inflater::Status::kDone) {
+                if (produced != raw_) return Fail("a PNG whose image data is cut short");
+                inflater_.reset();
+                file_ = {};
+                phase_ = Phase::kUnfilter;
+            }
+            // Rows the inflater can no longer reach back to (32 KiB at most) are unfiltered as it goes.
+            else if (produced > 32768 && !UnfilterTo(std::min((produced - 32768) / row, produced / (row + 1))))
+                return Fail("a PNG with an unknown row filter");
+        } else if (phase_ == Phase::kUnfilter) {
+            const size_t rows = std::min(height, rowsUnfiltered_ + std::max<size_t>(1, left / row));
+            work += (rows - rowsUnfiltered_) * row;
+            if (!UnfilterTo(rows)) return Fail("a PNG with an unknown row filter");
+            if (rows == height) {
+                pixelsLeftToWiden_ = height * static_cast<size_t>(pixels_.width);
+                phase_ = bpp_ == 4 ? Phase::kDone : Phase::kWiden;
+            }
+        } else {
+            // Widened to four bytes a pixel from the last pixel back: no byte is written before it is read.
+            uint8_t* block = pixels_.rgba.get();
+            const size_t n = std::min(pixelsLeftToWiden_, std::max<size_t>(static_cast<size_t>(pixels_.width), left));
+            const size_t stop = pixelsLeftToWiden_ - n;
+            if (colour_ == 3) {
+                for (size_t i = pixelsLeftToWiden_; i-- > stop;) std::memcpy(block + 4 * i, palette_[block[i]], 4);
+            } else {
+                for (size_t i = pixelsLeftToWiden_; i-- > stop;) {
+                    uint8_t rgb[3] = {block[3 * i], block[3 * i + 1], block[3 * i + 2]};
+                    block[4 * i] = rgb[0];
+                    block[4 * i + 1] = rgb[1];
+                    block[4 * i + 2] = rgb[2];
+                    block[4 * i + 3] = 255;
+                }
+            }
+            pixelsLeftToWiden_ = stop;
+            work += n;
+            if (stop == 0) phase_ = Phase::kDone;
+        }
+    }
+    return work;
+}
+
+PngPixels PngDecoding::Take() {
+    PngPixels out = std::move(pixels_);
+    *this = PngDecoding();
+    return out;
+}
+
+bool DecodePng(std::vector<uint8_t>& file, PngPixels* out, std::string* error) {
     *out = PngPixels();
+    PngDecoding decoding;
+    return decoding.Start(std::move(file), error) && Finish(decoding, out, error);
+}
+
+bool PngDecoding::StartFile(const std::string& path, std::string* error) {
     std::vector<uint8_t> file;
     {
         std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -172,10 +247,17 @@ bool DecodePngFile(const std::string& path, PngPixels* out, std::string* error) 
         }
     }
     if (file.empty()) {
+        *this = PngDecoding();
         *error = "the file cannot be read";
         return false;
     }
-    return DecodePng(file, out, error);
+    return Start(std::move(file), error);
+}
+
+bool DecodePngFile(const std::string& path, PngPixels* out, std::string* error) {
+    *out = PngPixels();
+    PngDecoding decoding;
+    return decoding.StartFile(path, error) && Finish(decoding, out, error);
 }
 
 bool ReadPngRgba(const std::string& path, int* width, int* height, std::vector<uint8_t>* rgba, std::string* error) {

@@ -17,6 +17,7 @@ struct RenderStats {
     double lastPrepareMs = 0;    // the last scene's art prepared before its first frame: decoding and uploading
     int preparedDecodes = 0;     // files the last scene's Prepare decoded before its first frame (none decoded ahead)
     int pagesAhead = 0;          // pages of the scene said to come next, decoded or queued to decode ahead of it
+    int pagesAheadQueued = 0;    // of those, where there are no threads, the pages not wholly decoded yet
     int firstDrawDecodes = 0;    // art files decoded in the frame that first drew them (none were prepared)
     int artWaits = 0;            // frames that drew art still decoding or uploading in the background and waited for it
     int artUploading = 0;        // art kept in the background not yet wholly on the GPU (decoding or partway up)

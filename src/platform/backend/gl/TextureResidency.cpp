@@ -16,7 +16,7 @@ TextureResidency::~TextureResidency() {
 }
 
 void TextureResidency::Prefetch(const std::vector<TextureRef>& textures) {
-    if (!kDecodeThreads) return;
+    if (!threads_) return;
     // The largest pages but the smallest: all that is decoded ahead is held while each uploads,
     // so the smallest decodes after them, when the others are textures already.
     std::vector<std::pair<uint64_t, TextureRef>> files;   // pixels, file
@@ -37,11 +37,12 @@ void TextureResidency::DecodeAhead(const std::vector<TextureRef>& textures) {
     for (const TextureRef& ref : textures) {
         if (!ref || ref->path.empty() || textures_.count(ref.get())) continue;
         if (std::any_of(prefetched_.begin(), prefetched_.end(), [&](const Ahead& a) { return a.ref == ref; })) continue;
-        if (kDecodeThreads) prefetched_.push_back({ref, DecodeLater(ref->path)});
+        if (threads_) prefetched_.push_back({ref, DecodeLater(ref->path)});
         else if (std::find(aheadQueue_.begin(), aheadQueue_.end(), ref) == aheadQueue_.end()) aheadQueue_.push_back(ref);
     }
     aheadQueuedThisFrame_ = !aheadQueue_.empty();
     stats_.pagesAhead = static_cast<int>(prefetched_.size() + aheadQueue_.size());
+    stats_.pagesAheadQueued = static_cast<int>(aheadQueue_.size());
 }
 
 void TextureResidency::Free(Slot& slot) {
@@ -177,6 +178,14 @@ void TextureResidency::Prepare(const SceneArt& art, const std::function<void()>&
             prefetched_.erase(ahead);
             continue;
         }
+        if (aheadSliced_ && aheadQueue_.front() == ref) {   // the scene came before its decode-ahead was done
+            while (!aheadSliced_->Step(SIZE_MAX)) {
+            }
+            UploadFile(*ref, *slot, aheadSliced_->Take());
+            aheadSliced_.reset();
+            aheadQueue_.erase(aheadQueue_.begin());
+            continue;
+        }
         if (background) {
             slot->decoding = DecodeLater(ref->path);
             continue;
@@ -188,7 +197,8 @@ void TextureResidency::Prepare(const SceneArt& art, const std::function<void()>&
     if (!background) {   // what was decoded ahead for a scene that did not come goes
         prefetched_.clear();
         aheadQueue_.clear();
-        stats_.pagesAhead = 0;
+        aheadSliced_.reset();
+        stats_.pagesAhead = stats_.pagesAheadQueued = 0;
         stats_.preparedDecodes = static_cast<int>(paths.size());
     }
     DecodeFiles(paths, [&](size_t i, const Decoded& img) { UploadFile(*files[i], *todo[i], img); });
@@ -197,10 +207,18 @@ void TextureResidency::Prepare(const SceneArt& art, const std::function<void()>&
 
 // A road page (2.3 MB) uploaded whole cost its frame's render call milliseconds.
 void TextureResidency::UploadDecoded() {
-    // Not in the frame that asked: it read the scene's file already.
+    // Not in the frame that asked: it read the scene's file already. A slice of work a frame,
+    // counted in units of work, not time, so every run decodes the same slices in the same frames.
     if (!aheadQueue_.empty() && !std::exchange(aheadQueuedThisFrame_, false)) {
-        prefetched_.push_back({aheadQueue_.front(), DecodeLater(aheadQueue_.front()->path)});
-        aheadQueue_.erase(aheadQueue_.begin());
+        if (!aheadSliced_) aheadSliced_ = std::make_unique<ArtDecoding>(aheadQueue_.front()->path);
+        if (aheadSliced_->Step(kArtDecodeBytesPerFrame)) {
+            std::promise<Decoded> done;
+            done.set_value(aheadSliced_->Take());
+            prefetched_.push_back({aheadQueue_.front(), done.get_future()});
+            aheadSliced_.reset();
+            aheadQueue_.erase(aheadQueue_.begin());
+            stats_.pagesAheadQueued = static_cast<int>(aheadQueue_.size());
+        }
     }
     size_t budget = kUploadBytesPerFrame;
     stats_.artUploading = 0;

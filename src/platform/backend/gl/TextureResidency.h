@@ -47,19 +47,22 @@ public:
     // Starts decoding these files ahead of the Prepare that takes them (see GlRenderer::PrefetchArt).
     void Prefetch(const std::vector<TextureRef>& textures);
     // Decodes the pages of the scene said to come next that are not on the GPU while this one
-    // runs: on threads at once, else one a frame (UploadDecoded). That scene's Prepare frees this
-    // one's pages first and then only uploads them, so the two scenes' textures never meet.
+    // runs: on threads at once, else kArtDecodeBytesPerFrame of work a frame (UploadDecoded).
+    // That scene's Prepare frees this one's pages first and then only uploads them (finishing a
+    // page still part decoded), so the two scenes' textures never meet.
     void DecodeAhead(const std::vector<TextureRef>& textures);
     // Frees what the art no longer lists and loads what it newly lists: before the scene's first
     // frame at once (a few files at a time on threads), after it in the background. When it freed
     // a texture, letGoOfFreed runs before anything new is decoded.
     void Prepare(const SceneArt& art, const std::function<void()>& letGoOfFreed);
+    // Decodes ahead on threads (where there are any) or in slices a frame, as where there are none.
+    void SetDecodeThreads(bool on) { threads_ = on && kDecodeThreads; }
     // Whether this list's art was prepared.
     bool Prepared(const SceneArt& art) const { return artSeen_ && art.version == artVersion_; }
     // The scene whose art the last frame drew: art it lists later loads in the background.
     void SetDrawnScene(uint64_t scene) { drawnScene_ = scene; }
     // Takes what finished decoding in the background to the GPU, at most kUploadBytesPerFrame a
-    // frame, and decodes the next page queued to decode ahead.
+    // frame, and decodes the next slice of the pages queued to decode ahead.
     void UploadDecoded();
     // Frees the textures whose owners are gone; true if it freed any.
     bool Sweep();
@@ -84,8 +87,10 @@ private:
         std::future<Decoded> pixels;
     };
     std::vector<Ahead> prefetched_;
-    std::vector<TextureRef> aheadQueue_;   // to decode ahead, one a frame, where there are no threads
+    std::vector<TextureRef> aheadQueue_;   // to decode ahead, a slice a frame, where there are no threads
+    std::unique_ptr<ArtDecoding> aheadSliced_;   // the queue's first, part decoded
     bool aheadQueuedThisFrame_ = false;
+    bool threads_ = kDecodeThreads;
     uint64_t artVersion_ = 0;
     bool artSeen_ = false;
     uint64_t drawnScene_ = 0;
