@@ -44,6 +44,7 @@ void QuadBatcher::Build(const std::vector<BatchQuad>& quads, std::vector<QuadVer
                 target = g;
                 break;
             }
+            if (!(run.x0 < group.x1 && group.x0 < run.x1 && run.y0 < group.y1 && group.y0 < run.y1)) continue;
             bool overlaps = false;
             for (size_t o : group.runs) {
                 const Run& other = runs_[o];
@@ -54,8 +55,13 @@ void QuadBatcher::Build(const std::vector<BatchQuad>& quads, std::vector<QuadVer
             }
             if (overlaps) break;
         }
-        if (target == groups_.size()) groups_.push_back({q.tex, q.blend, q.tinted, q.nearest, {}});
-        groups_[target].runs.push_back(r);
+        if (target == groups_.size()) groups_.push_back({q.tex, q.blend, q.tinted, q.nearest, {}, run.x0, run.y0, run.x1, run.y1});
+        Group& joined = groups_[target];
+        joined.runs.push_back(r);
+        joined.x0 = std::min(joined.x0, run.x0);
+        joined.y0 = std::min(joined.y0, run.y0);
+        joined.x1 = std::max(joined.x1, run.x1);
+        joined.y1 = std::max(joined.y1, run.y1);
     }
     // 3. A batch a group, its quads' corners in group order.
     for (const Group& g : groups_) {

@@ -51,6 +51,7 @@ private:
         uint32_t tex;
         bool blend, tinted, nearest;
         std::vector<size_t> runs;
+        float x0, y0, x1, y1;   // the bounds of all its runs: most looks back miss them whole
     };
     std::vector<Run> runs_;
     std::vector<Group> groups_;
