@@ -296,7 +296,10 @@ struct Peer {
         SDL_FRect dst{left + (d.x0 - s.rx) * k, top + (d.y0 - s.ry) * k, (d.x1 - d.x0) * k, (d.y1 - d.y0) * k};
         SDL_FPoint centre{s.pivot.x * w - (d.x0 - s.rx) * k, (1 - s.pivot.y) * h - (d.y0 - s.ry) * k};
         bool opaque = !s.core.empty() && s.core.x0 == d.x0 && s.core.y0 == d.y0 && s.core.x1 == d.x1 && s.core.y1 == d.y1;
-        bool nearest = it.rotation == 0 && std::fabs(k - 1) * (d.x1 - d.x0) < 0.01f && std::fabs(k - 1) * (d.y1 - d.y0) < 0.01f;
+        // Ours samples unrotated art nearest when it lands within less than a texel of one to one
+        // over its drawn size (kNearestDrift in GlRenderer.cpp): the road's tiles among them.
+        constexpr float kDrift = 1.0f;
+        bool nearest = it.rotation == 0 && std::fabs(k - 1) * (d.x1 - d.x0) < kDrift && std::fabs(k - 1) * (d.y1 - d.y0) < kDrift;
         SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         SDL_RenderCopyExF(renderer, tex, &src, &dst, -it.rotation, &centre, SDL_FLIP_NONE);

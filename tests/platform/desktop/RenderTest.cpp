@@ -270,6 +270,35 @@ TEST_F(OffscreenRender, BatchesLongerThanTheIndicesReachLandEachQuadInItsPlace) 
     EXPECT_EQ(off_.renderer().stats().quads, 10000);
 }
 
+TEST_F(OffscreenRender, EachFrameIsDrawnAtItsOwnSizeAndViewHeight) {
+    // The renderer keeps the view scale it gave the GL and sets it again only when it changes: a
+    // frame of another size or view height after one must not draw at the last one's scale.
+    SpriteRef red = Solid(8, 8, 255, 0, 0, 255, 8), green = Solid(8, 8, 0, 255, 0, 255, 8);
+    Add(red, 1, 1);    // one unit squares either side of the centre
+    Add(green, -1, -1);
+    struct View {
+        int w, h;
+        float halfHeight;
+    };
+    const View views[] = {{540, 960, 5}, {960, 540, 5}, {540, 960, 2.5f}, {540, 960, 5}, {200, 200, 4}};
+    for (const View& v : views) {
+        std::string error;
+        std::vector<uint8_t> px;
+        ASSERT_TRUE(off_.Render(list_, v.w, v.h, v.halfHeight, &px, &error)) << error;
+        const float ppu = static_cast<float>(v.h) / (2 * v.halfHeight);
+        auto at = [&](float x, float y) {
+            int ix = static_cast<int>(x * ppu + v.w / 2.0f), iy = static_cast<int>(v.h / 2.0f - y * ppu);
+            const uint8_t* p = &px[(static_cast<size_t>(iy) * static_cast<size_t>(v.w) + static_cast<size_t>(ix)) * 4];
+            return Rgb{p[0], p[1], p[2]};
+        };
+        std::string what = std::to_string(v.w) + "x" + std::to_string(v.h) + " showing " + std::to_string(v.halfHeight) + " units up";
+        EXPECT_EQ(at(1.3f, 1.3f).r, 255) << what;
+        EXPECT_EQ(at(-1.3f, -1.3f).g, 255) << what;
+        EXPECT_EQ(at(1, 1.7f).r, 0) << what << ": the square reaches only half a unit up";
+        EXPECT_EQ(at(0.3f, 1).r, 0) << what << ": and half a unit across";
+    }
+}
+
 TEST_F(OffscreenRender, OpaqueArtDrawnUnblendedGivesTheBlendedPicture) {
     // A busy frame of the game's art, rotated, scaled, flipped and tinted, overlapping in every
     // order: with wholly opaque art drawn unblended it must match the picture of everything

@@ -115,6 +115,8 @@ bool GlPipeline::Init(std::string* error) {
         if (!programs_[k]) return false;
         uScale_[k] = glGetUniformLocation(programs_[k], "uScale");
         uTex_[k] = glGetUniformLocation(programs_[k], "uTex");
+        glUseProgram(programs_[k]);
+        glUniform1i(uTex_[k], 0);   // both sample texture unit 0, always
     }
     std::vector<uint16_t> idx(static_cast<size_t>(kMaxQuadsPerBatch) * 6);
     for (int q = 0; q < kMaxQuadsPerBatch; ++q) {
@@ -159,10 +161,15 @@ void GlPipeline::SetDrawState() {
 }
 
 void GlPipeline::Bind(float scaleX, float scaleY) {
+    // Another renderer in this context may have made its own program current.
+    current_ = -1;
     for (int k = 0; k < 2; ++k) {
-        glUseProgram(programs_[k]);
+        if (scaleSet_[k] && scale_[k][0] == scaleX && scale_[k][1] == scaleY) continue;
+        UseProgram(k);
         glUniform2f(uScale_[k], scaleX, scaleY);
-        glUniform1i(uTex_[k], 0);
+        scale_[k][0] = scaleX;
+        scale_[k][1] = scaleY;
+        scaleSet_[k] = true;
     }
     glActiveTexture(GL_TEXTURE0);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -176,7 +183,11 @@ void GlPipeline::Bind(float scaleX, float scaleY) {
     boundKnown_ = false;
 }
 
-void GlPipeline::UseProgram(int k) { glUseProgram(programs_[k]); }
+void GlPipeline::UseProgram(int k) {
+    if (k == current_) return;
+    glUseProgram(programs_[k]);
+    current_ = k;
+}
 
 void GlPipeline::BindTexture(GLuint tex) {
     if (boundKnown_ && bound_ == tex) return;
@@ -227,7 +238,8 @@ int GlPipeline::Draw(size_t first, size_t count) {
 }
 
 void GlPipeline::DrawNothingWith(GLuint tex) {
-    glUseProgram(programs_[1]);
+    glUseProgram(programs_[1]);   // between frames: another renderer may have changed it
+    current_ = 1;
     BindTexture(tex);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);

@@ -28,9 +28,11 @@ public:
     // The fixed state every draw runs with. A software GL builds its pipelines for the state as a
     // whole (dithering included), so the warm-up sets exactly this too.
     static void SetDrawState();
-    // Both programs with this view scale, texture unit 0 and the vertex layout.
+    // Both programs with this view scale, texture unit 0 and the vertex layout. A program's
+    // uniforms are set only when they change: a software GL revalidates its whole pipeline at
+    // every program switch and constant upload.
     void Bind(float scaleX, float scaleY);
-    // 0: multiplies by the vertex colour; 1: draws texels as they are.
+    // 0: multiplies by the vertex colour; 1: draws texels as they are. Set only when another is current.
     void UseProgram(int k);
     // A linear-filtered, clamped texture of RGBA8 texels (LUMINANCE_ALPHA8 for glyphs, BGRA8 for
     // offscreen targets), bound on return. Every texture drawn is made and deleted here, so the
@@ -52,6 +54,9 @@ public:
 private:
     GLuint programs_[2] = {0, 0};
     GLint uScale_[2] = {-1, -1}, uTex_[2] = {-1, -1};
+    float scale_[2][2] = {};                     // the view scale each program holds
+    bool scaleSet_[2] = {false, false};
+    int current_ = -1;                           // the program in use; -1 unknown
     GLuint vbo_ = 0, ibo_ = 0;
     std::unordered_map<GLuint, bool> filters_;   // texture -> sampled nearest
     GLuint bound_ = 0;

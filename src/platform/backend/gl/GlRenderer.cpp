@@ -47,6 +47,8 @@ struct GlRenderer::Impl {
     std::vector<QuadBatch> batches;
     GLuint fbo = 0, fboTex = 0;
     int fboW = 0, fboH = 0;
+    GLenum fboStatus = 0;   // the offscreen target's completeness, checked when it is (re)made
+    int targetLimit = 0;    // the largest offscreen side this GL takes; 0 until asked
     long frame = 0;
     uint64_t upcomingSeen = 0;   // the version of the upcoming scene's art last decoded ahead
 
@@ -203,16 +205,11 @@ struct GlRenderer::Impl {
         batcher.Build(quads, &verts, &batches);
         if (verts.empty()) return;
         gl.Upload(verts.data(), verts.size());
-        bool blendOn = true;
-        int used = -1;
-        glEnable(GL_BLEND);
+        int blendOn = -1;   // unknown until the first batch sets it
         for (const QuadBatch& b : batches) {
             gl.BindTexture(b.tex, b.nearest);
-            if (int k = b.tinted || !warmer.plainBuilt() ? 0 : 1; k != used) {
-                used = k;
-                gl.UseProgram(k);
-            }
-            if (b.blend != blendOn) {
+            gl.UseProgram(b.tinted || !warmer.plainBuilt() ? 0 : 1);
+            if (static_cast<int>(b.blend) != blendOn) {
                 blendOn = b.blend;
                 if (blendOn) glEnable(GL_BLEND);
                 else glDisable(GL_BLEND);
@@ -337,10 +334,13 @@ bool GlRenderer::BindTarget(int width, int height, std::string* error) {
         if (error) *error = "the renderer is not set up";
         return false;
     }
-    GLint maxTex = 0, maxRb = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTex);
-    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRb);
-    int limit = std::min(maxTex, maxRb);
+    if (m.targetLimit == 0) {
+        GLint maxTex = 0, maxRb = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTex);
+        glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRb);
+        m.targetLimit = std::min(maxTex, maxRb);
+    }
+    int limit = m.targetLimit;
     while (!m.warmer.done()) m.warmer.WarmNext();   // no first frame to keep short here
     if (width <= 0 || height <= 0 || width > limit || height > limit) {
         if (error) *error = "an offscreen image of " + std::to_string(width) + "x" + std::to_string(height) +
@@ -355,10 +355,10 @@ bool GlRenderer::BindTarget(int width, int height, std::string* error) {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m.fboTex, 0);
         m.fboW = width;
         m.fboH = height;
+        m.fboStatus = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
-    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
+    if (GLenum status = m.fboStatus; status != GL_FRAMEBUFFER_COMPLETE) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (error) *error = "an offscreen 8-bit colour target of " + std::to_string(width) + "x" + std::to_string(height) +
                             " pixels cannot be made (framebuffer status " + std::to_string(status) + ")";

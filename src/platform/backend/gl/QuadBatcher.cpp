@@ -21,7 +21,7 @@ void QuadBatcher::Build(const std::vector<BatchQuad>& quads, std::vector<QuadVer
     for (size_t k = 0; k < quads.size(); ++k) {
         const BatchQuad& q = quads[k];
         if (runs_.empty() || quads[runs_.back().first].item != q.item || !SameState(quads[runs_.back().first], q))
-            runs_.push_back({k, 0, 1e30f, 1e30f, -1e30f, -1e30f});
+            runs_.push_back({k, 0, 1e30f, 1e30f, -1e30f, -1e30f, kNone});
         Run& r = runs_.back();
         ++r.count;
         for (const QuadVertex& v : q.v) {
@@ -44,8 +44,9 @@ void QuadBatcher::Build(const std::vector<BatchQuad>& quads, std::vector<QuadVer
                 target = g;
                 break;
             }
+            if (!(run.x0 < group.x1 && group.x0 < run.x1 && run.y0 < group.y1 && group.y0 < run.y1)) continue;
             bool overlaps = false;
-            for (size_t o : group.runs) {
+            for (size_t o = group.firstRun; o != kNone; o = runs_[o].next) {
                 const Run& other = runs_[o];
                 if (run.x0 < other.x1 && other.x0 < run.x1 && run.y0 < other.y1 && other.y0 < run.y1) {
                     overlaps = true;
@@ -54,13 +55,22 @@ void QuadBatcher::Build(const std::vector<BatchQuad>& quads, std::vector<QuadVer
             }
             if (overlaps) break;
         }
-        if (target == groups_.size()) groups_.push_back({q.tex, q.blend, q.tinted, q.nearest, {}});
-        groups_[target].runs.push_back(r);
+        if (target == groups_.size()) {
+            groups_.push_back({q.tex, q.blend, q.tinted, q.nearest, r, r, run.x0, run.y0, run.x1, run.y1});
+            continue;
+        }
+        Group& joined = groups_[target];
+        runs_[joined.lastRun].next = r;
+        joined.lastRun = r;
+        joined.x0 = std::min(joined.x0, run.x0);
+        joined.y0 = std::min(joined.y0, run.y0);
+        joined.x1 = std::max(joined.x1, run.x1);
+        joined.y1 = std::max(joined.y1, run.y1);
     }
     // 3. A batch a group, its quads' corners in group order.
     for (const Group& g : groups_) {
         batches->push_back({g.tex, g.blend, g.tinted, g.nearest, verts->size() / 4, 0});
-        for (size_t r : g.runs)
+        for (size_t r = g.firstRun; r != kNone; r = runs_[r].next)
             for (size_t k = runs_[r].first; k < runs_[r].first + runs_[r].count; ++k) {
                 verts->insert(verts->end(), quads[k].v, quads[k].v + 4);
                 ++batches->back().count;

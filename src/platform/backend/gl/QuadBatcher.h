@@ -42,15 +42,19 @@ public:
     void Build(const std::vector<BatchQuad>& quads, std::vector<QuadVertex>* verts, std::vector<QuadBatch>* batches);
 
 private:
+    static constexpr size_t kNone = ~size_t{0};
     // The quads of one item on one texture and state, with their bounds.
     struct Run {
         size_t first, count;   // in quads
         float x0, y0, x1, y1;
+        size_t next = kNone;   // the group's next run
     };
+    // Runs chained through Run::next, so a frame's groups allocate nothing.
     struct Group {
         uint32_t tex;
         bool blend, tinted, nearest;
-        std::vector<size_t> runs;
+        size_t firstRun, lastRun;
+        float x0, y0, x1, y1;   // the bounds of all its runs: most looks back miss them whole
     };
     std::vector<Run> runs_;
     std::vector<Group> groups_;
