@@ -446,6 +446,8 @@ std::string FrameLoop::State(const std::string& label) {
     return StateObject(*world_, hooks_, label, opt_.headless ? &headlessUrls_ : nullptr);
 }
 
+int FrameLoop::SceneIndex() const { return world_->activeSceneIndex(); }
+
 int FrameLoop::Close() {
     if (closed_) return status_;
     closed_ = true;

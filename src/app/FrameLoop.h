@@ -62,6 +62,8 @@ public:
 
     // The state object of the trace for the current frame (the browser page's tests read it).
     std::string State(const std::string& label);
+    // The index of the scene running now (what the state object's "scene" says, without building it).
+    int SceneIndex() const;
 
     // The session's replay so far (empty when this run records none), ending in the current state.
     std::string Recording();

@@ -92,6 +92,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rb_state() {
     return g_state.c_str();
 }
 
+// The running scene's index, -1 while no game runs: a wait for a scene that costs the page nothing,
+// where rb_state builds the whole state object (a benchmark reads it every few frames).
+extern "C" EMSCRIPTEN_KEEPALIVE int rb_scene() { return g_loop ? g_loop->SceneIndex() : -1; }
+
 // The web build id this wasm was stamped with (the page checks that its js says the same).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* rb_web_build() { return kWebBuild + sizeof("rb-web-build:") - 1; }
 

@@ -75,6 +75,7 @@ void HomeController::Start() {
     UpdateSoundBt();
     UpdateTotalCoin();
     InitVideoAds();
+    StartRoutine(ReadRaceAhead());
 }
 
 // The promotion label's top-left corner sits on the safe area's top-left corner on every screen shape.

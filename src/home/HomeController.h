@@ -66,6 +66,7 @@ public:
     static constexpr float CONTROL_FRAME_TILT_X = -6.23f;
     static constexpr platform::Vec3 NOTICE_REST{0, 0, 0};
     static constexpr platform::Vec3 NOTICE_OUT{7.21f, 0, 0};
+    static constexpr float READ_RACE_AHEAD_AFTER = 0.5f;   // seconds of the menu before the race's file is read
     // Press shifts: the exit dialog's buttons move less than the others.
     static constexpr float PRESS_SHIFT = 0.02f;
     static constexpr float EXIT_DIALOG_PRESS_SHIFT = 0.015f;
@@ -86,6 +87,7 @@ public:
     void OnYesClick();
     void OnNoClick();
     platform::FrameRoutine FlickBtSched(bool isStart);
+    platform::FrameRoutine ReadRaceAhead();
 
     // Control mode and sound.
     void OnTiltClick();

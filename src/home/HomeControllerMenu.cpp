@@ -52,6 +52,13 @@ void HomeController::PointHand(const platform::Vec3& at) {
     else SetLocalPosition(hand, at);
 }
 
+// The race's scene file is read once the menu has settled, not in the frame Start is tapped in
+// (a slow phone takes tens of milliseconds over it).
+platform::FrameRoutine HomeController::ReadRaceAhead() {
+    co_await platform::WaitSeconds{READ_RACE_AHEAD_AFTER};
+    world().ReadSceneAhead(GameParams::GAME_SCENE);
+}
+
 // Points the hand at the button, blinks its label off and on three times in 0.5 s of game time,
 // then starts the race or opens the rate-us dialog.
 platform::FrameRoutine HomeController::FlickBtSched(bool isStart) {

@@ -86,6 +86,17 @@ TEST_F(HomeScene, StartSaysTheRaceComesSoItsArtLoadsWhileTheButtonBlinks) {
     EXPECT_TRUE(t.world.upcomingArt().textures.empty()) << "nothing is said to come once the race is here";
 }
 
+TEST_F(HomeScene, TheRaceIsReadWhileTheMenuIdlesNotInTheFrameStartIsTapped) {
+    EXPECT_EQ(t.world.sceneReadAhead(), -1) << "the menu's first frames read nothing more";
+    t.RunFor(0.6);
+    EXPECT_EQ(t.world.sceneReadAhead(), GameParams::GAME_SCENE);
+    t.Tap("startBt");
+    EXPECT_EQ(t.world.sceneReadAhead(), GameParams::GAME_SCENE);
+    for (int i = 0; i < 60 && t.world.activeSceneIndex() != 1; ++i) t.Frame();
+    EXPECT_EQ(t.world.activeSceneIndex(), 1);
+    EXPECT_EQ(t.world.sceneReadAhead(), -1);
+}
+
 TEST_F(HomeScene, RateBlinksThenOpensTheDialogEmpty) {
     GameParams::doRated = true;   // the home menu asks whatever was answered before
     t.Tap("rateBt");

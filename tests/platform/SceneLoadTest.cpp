@@ -126,6 +126,48 @@ TEST_F(SceneLoadTest, LoadEndsTheOldSceneButKeepsSurvivors) {
     EXPECT_EQ(w.FindNodes("fresh", false).size(), 1u);
 }
 
+// A scene read ahead is the one its load builds (the file is not read again), and a read-ahead
+// of another scene, of a missing file or of a broken one leaves the load to read and say so itself.
+TEST_F(SceneLoadTest, ASceneReadAheadIsTheOneThatLoadsAndAFailingOneFailsItsLoadAlike) {
+    ASSERT_EQ(Load(kGood), "");
+    Write("second.json", R"({"nodes": [{"name": "readAhead"}]})");
+    w.ReadSceneAhead(1);
+    Write("second.json", R"({"nodes": [{"name": "readAtTheLoad"}]})");
+    w.PrepareScene(1);   // the tap after the read-ahead: not read again
+    w.LoadScene(1);
+    w.Step(1.0 / 60);
+    ASSERT_EQ(w.activeSceneIndex(), 1);
+    EXPECT_EQ(w.FindNodes("readAhead", false).size(), 1u);
+    EXPECT_TRUE(w.FindNodes("readAtTheLoad", false).empty());
+
+    // Read ahead once, loaded once: the next load of the same scene reads the file again.
+    std::string err;
+    ASSERT_TRUE(w.LoadSceneNow(1, &err)) << err;
+    EXPECT_EQ(w.FindNodes("readAtTheLoad", false).size(), 1u);
+
+    const std::string broken = R"({"nodes": [{"name": "n", "behaviours": [{"type": "Nope"}]}]})";
+    struct Case { const char* what; std::string text; };
+    for (const Case& c : {Case{"broken", broken}, Case{"not JSON", "{\"nodes\": ["}, Case{"missing", ""}}) {
+        if (c.text.empty()) fs::remove(dir / "scenes" / "second.json");
+        else Write("second.json", c.text);
+        std::string direct;
+        EXPECT_FALSE(w.LoadSceneNow(1, &direct)) << c.what;
+        w.app().fatalError.clear();   // a failed load stops the game; this one goes on to the next case
+        w.ReadSceneAhead(1);
+        std::string afterReadAhead;
+        EXPECT_FALSE(w.LoadSceneNow(1, &afterReadAhead)) << c.what;
+        w.app().fatalError.clear();
+        EXPECT_EQ(afterReadAhead, direct) << c.what;
+        EXPECT_FALSE(direct.empty()) << c.what;
+    }
+    // A read-ahead of one scene is not taken for another.
+    Write("second.json", R"({"nodes": [{"name": "second"}]})");
+    w.ReadSceneAhead(1);
+    ASSERT_EQ(Load(kGood), "");
+    EXPECT_EQ(w.FindNodes("ctrl", false).size(), 1u);
+    EXPECT_TRUE(w.FindNodes("second", false).empty());
+}
+
 TEST_F(SceneLoadTest, IncludedPartsAddNodesThatBindAcrossFiles) {
     Write("part.json", R"({"nodes": [{"name": "target"}]})");
     EXPECT_EQ(Load(R"({"include": ["part.json"], "nodes": [

@@ -315,12 +315,18 @@ void ShownPages(const std::vector<NodeDesc>& nodes, std::vector<TextureRef>* pag
 
 }  // namespace
 
+void World::ReadSceneAhead(int index) {
+    if (index < 0 || index >= static_cast<int>(sceneFiles_.size())) return;   // its load says what is wrong
+    if (index == upcomingIndex_) return;
+    std::string error;   // a file that fails here fails its load, which says so
+    upcomingScene_ = SceneLoader::ParseFile(assets_.Path(sceneFiles_[static_cast<size_t>(index)]), assets_, registry_, &error);
+    upcomingIndex_ = upcomingScene_ ? index : -1;
+}
+
 void World::PrepareScene(int index) {
     if (index < 0 || index >= static_cast<int>(sceneFiles_.size())) return;   // its load says what is wrong
     const std::string& file = sceneFiles_[static_cast<size_t>(index)];
-    std::string error;   // a file that fails here fails its load, which says so
-    upcomingScene_ = SceneLoader::ParseFile(assets_.Path(file), assets_, registry_, &error);
-    upcomingIndex_ = upcomingScene_ ? index : -1;
+    ReadSceneAhead(index);
     upcomingArt_.textures = assets_.SceneArt(file);
     if (upcomingScene_) ShownPages(upcomingScene_->roots, &upcomingArt_.textures);
     ++upcomingArt_.version;

@@ -92,6 +92,12 @@ public:
     // file is read now, and a renderer decodes the pages it shows while this scene runs, so its
     // load frame only builds its nodes and uploads them.
     void PrepareScene(int index);
+    // Reads the scene at this index ahead, while this one idles, for a later PrepareScene or load
+    // of it to take (its art is left alone). A file that fails to read is read again by its load,
+    // which fails with the same message.
+    void ReadSceneAhead(int index);
+    // The scene read ahead and not loaded yet; -1 when none is.
+    int sceneReadAhead() const { return upcomingIndex_; }
     // The art of the scene said to come next; empty once a scene loads.
     const SceneArt& upcomingArt() const { return upcomingArt_; }
     // Loads the scene at once (start-up, tests); false and a message on failure.

@@ -1,8 +1,8 @@
 #include "platform/scene/SceneLoader.h"
 
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/render/AssetCatalog.h"
 #include "platform/scene/BehaviourRegistry.h"
@@ -19,6 +19,18 @@ struct Ctx {
     AssetCatalog& assets;
     const BehaviourRegistry& registry;
 };
+
+// The whole file in one read (a stream copied through its buffer goes a character at a time,
+// which the browser's file system makes slow); false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::string* text) {
+    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!f) return false;
+    text->clear();
+    char chunk[16384];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, f.get())) > 0) text->append(chunk, got);
+    return !std::ferror(f.get());
+}
 
 [[noreturn]] void Fail(const Ctx& c, const std::string& where, const std::string& msg) {
     throw SceneError(c.file + ", " + where + ": " + msg);
@@ -238,11 +250,8 @@ std::unique_ptr<SceneData> SceneLoader::ParseText(const std::string& text, const
                 if (name.empty() || name[0] == '/' || name.find("..") != std::string::npos)
                     Fail(c, "include", "'" + name + "' must be a file name inside the scenes folder");
                 std::string path = baseDir.empty() ? name : baseDir + "/" + name;
-                std::ifstream in(path, std::ios::binary);
-                if (!in) Fail(c, "include", "cannot open the scene part " + path);
-                std::stringstream ss;
-                ss << in.rdbuf();
-                const std::string partText = ss.str();
+                std::string partText;
+                if (!ReadWholeFile(path, &partText)) Fail(c, "include", "cannot open the scene part " + path);
                 if (!Json::Check(partText, &why)) throw SceneError(name + ": not valid JSON: " + why);
                 json part = json::parse(partText, nullptr, false);
                 Ctx pc{name, assets, registry};
@@ -260,17 +269,15 @@ std::unique_ptr<SceneData> SceneLoader::ParseText(const std::string& text, const
 
 std::unique_ptr<SceneData> SceneLoader::ParseFile(const std::string& path, AssetCatalog& assets,
                                                   const BehaviourRegistry& registry, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!ReadWholeFile(path, &text)) {
         if (error) *error = path + ": cannot open the scene file (is the assets folder complete? rebuild, or pass --assets DIR)";
         return nullptr;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     std::string name = path;
     size_t slash = name.find_last_of('/');
     if (slash != std::string::npos) name = name.substr(slash + 1);
-    return ParseText(ss.str(), name, assets, registry, error, slash == std::string::npos ? "" : path.substr(0, slash));
+    return ParseText(text, name, assets, registry, error, slash == std::string::npos ? "" : path.substr(0, slash));
 }
 
 }  // namespace platform

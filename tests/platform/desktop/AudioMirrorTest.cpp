@@ -139,6 +139,28 @@ TEST_F(AudioMirror, PlayPausePitchAndStopReachOpenAl) {
     EXPECT_EQ(Inspect().state, View::State::Stopped);
 }
 
+// Clips a scene holds are decoded before they first play, one in a frame that decoded nothing
+// else, so a button's first sound does not lengthen the frame it was tapped in.
+TEST_F(AudioMirror, ClipsNotYetPlayedAreDecodedAheadOneAQuietFrame) {
+    platform::SceneNode* button = world_.CreateNode("button");
+    button->audio.resize(2);
+    button->audio[0].clip = "click";
+    button->audio[1].clip = "boom";
+    source().Play();
+    Frame();   // decodes the engine's clip for its start, and nothing more
+    EXPECT_TRUE(audio_->HasClip("engine_loop"));
+    EXPECT_FALSE(audio_->HasClip("click"));
+    EXPECT_FALSE(audio_->HasClip("boom"));
+    Frame();
+    EXPECT_TRUE(audio_->HasClip("click")) << "the first clip held and not played is decoded ahead";
+    EXPECT_FALSE(audio_->HasClip("boom")) << "one a frame";
+    Frame();
+    EXPECT_TRUE(audio_->HasClip("boom"));
+    button->audio[0].Play();
+    Frame();
+    EXPECT_EQ(audio_->Inspect(button->audio[0].id()).value_or(View{}).state, View::State::Playing);
+}
+
 TEST_F(AudioMirror, DelayedPlayStartsWhenTheEngineSaysAndRestartsRewind) {
     source().Play();
     Frame();

@@ -74,10 +74,13 @@ struct AlAudioDevice::Impl {
     std::unordered_map<uint64_t, Mirror> mirrors;
     long frame = 0;
     bool sourceLimitLogged = false;
+    uint64_t scene = 0;        // the world's scene load last seen
+    bool loadedThisFrame = false;
 
     ALuint Buffer(const std::string& clip) {
         auto it = buffers.find(clip);
         if (it != buffers.end()) return it->second;
+        loadedThisFrame = true;
         PcmClip wav;
         std::string err;
         ALuint buf = 0;
@@ -223,12 +226,21 @@ void AlAudioDevice::Sync(World& world) {
     Impl& m = *impl_;
     if (!m.context) return;
     ++m.frame;
+    m.loadedThisFrame = false;
+    const AudioSource* unread = nullptr;
     for (const auto& node : world.nodes())
         for (const AudioSource& a : node->audio) {
             Impl::Mirror& mir = m.mirrors[a.id()];
             mir.seen = m.frame;
             m.SyncOne(a, mir);
+            if (!unread && !a.clip.empty() && !m.buffers.count(a.clip)) unread = &a;
         }
+    // A clip is decoded when it first plays: one that the scene holds but has not played yet is
+    // decoded ahead, one a frame, in frames that decoded nothing else and loaded no scene (a
+    // button's first sound would otherwise lengthen the frame that was tapped).
+    bool sceneLoaded = world.sceneArt().scene != m.scene;
+    m.scene = world.sceneArt().scene;
+    if (unread && !m.loadedThisFrame && !sceneLoaded) m.Buffer(unread->clip);
     // Sources whose nodes are gone fall silent and give their OpenAL source back.
     for (auto it = m.mirrors.begin(); it != m.mirrors.end();) {
         if (it->second.seen != m.frame) {
@@ -241,6 +253,11 @@ void AlAudioDevice::Sync(World& world) {
             ++it;
         }
     }
+}
+
+bool AlAudioDevice::HasClip(const std::string& clip) const {
+    auto it = impl_->buffers.find(clip);
+    return it != impl_->buffers.end() && it->second != 0;
 }
 
 std::optional<AlAudioDevice::SourceView> AlAudioDevice::Inspect(uint64_t sourceId) const {

@@ -1,8 +1,9 @@
 #pragma once
 // The OpenAL Soft audio device. The engine's AudioSource objects hold the truth (playing, paused,
 // position, pitch); once per frame Sync makes OpenAL's sources follow them. Clips are read from
-// assets/sounds/NAME.ogg (or .wav) once and kept. Without a device it logs one line and does nothing, so
-// the game plays on silently with the same engine state.
+// assets/sounds/NAME.ogg (or .wav) once and kept: when first played, or before, one in a frame that
+// read nothing else, for a source that holds it. Without a device it logs one line and does
+// nothing, so the game plays on silently with the same engine state.
 //
 //   platform::AlAudioDevice audio;
 //   audio.Open(world.assets());          // false: no device (already logged)
@@ -38,6 +39,8 @@ public:
     bool active() const;
     // Mirrors every audio source of the world's live nodes; sources of destroyed nodes stop.
     void Sync(World& world);
+    // Whether the clip's samples are in OpenAL: played once, or decoded ahead for a source that holds it.
+    bool HasClip(const std::string& clip) const;
     // OpenAL's view of the engine source with that id; empty when it has no OpenAL source.
     std::optional<SourceView> Inspect(uint64_t sourceId) const;
 
