@@ -68,7 +68,7 @@ else()
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(RB_ATLAS_STB REQUIRED IMPORTED_TARGET stb)
 endif()
-add_library(rb_atlas_layout STATIC "${RB_ROOT_DIR}/tools/atlas/AtlasLayout.cpp")
+add_library(rb_atlas_layout STATIC "${RB_ROOT_DIR}/tools/atlas/AtlasLayout.cpp" "${RB_ROOT_DIR}/tools/atlas/PaletteAlpha.cpp")
 target_include_directories(rb_atlas_layout PUBLIC "${RB_ROOT_DIR}/tools/atlas")
 target_link_libraries(rb_atlas_layout PRIVATE PkgConfig::RB_ATLAS_STB)
 target_compile_features(rb_atlas_layout PUBLIC cxx_std_20)
@@ -81,7 +81,9 @@ endif()
 # After the baker (cmake/OptimizePages.cmake): pages of road art marked "lossyPalette" in
 # sprites.json get a 256-colour palette (pngquant), then every page is recompressed losslessly,
 # with optipng by default (seconds) or zopflipng with RB_ART_MAX_COMPRESSION=ON (minutes; a few
-# percent smaller).
+# percent smaller). The half-size pages, for small views, also get palettes with alpha where
+# pngquant reaches this quality (tests/assets holds their colour error).
+set(RB_HALF_ART_PALETTE_QUALITY 90)
 find_program(RB_PNG_QUANTIZER pngquant)
 if(NOT RB_PNG_QUANTIZER OR NOT EXISTS "${RB_PNG_QUANTIZER}")
   unset(RB_PNG_QUANTIZER CACHE)
@@ -120,7 +122,8 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -DATLAS=${RB_ASSET_DIR}/art/atlas.json -DQUANTIZER=${RB_PNG_QUANTIZER}
           -DOPTIMIZER=${RB_PNG_OPTIMIZER} -P "${RB_ROOT_DIR}/cmake/OptimizePages.cmake"
   COMMAND ${CMAKE_COMMAND} -DATLAS=${RB_ASSET_DIR}/art/atlas_half.json -DQUANTIZER=${RB_PNG_QUANTIZER}
-          -DOPTIMIZER=${RB_PNG_OPTIMIZER} -P "${RB_ROOT_DIR}/cmake/OptimizePages.cmake"
+          -DPALETTE_QUALITY=${RB_HALF_ART_PALETTE_QUALITY} -DOPTIMIZER=${RB_PNG_OPTIMIZER} -P "${RB_ROOT_DIR}/cmake/OptimizePages.cmake"
+  COMMAND atlasbake --keep-opaque "${RB_ASSET_DIR}/art"
   BYPRODUCTS "${RB_ASSET_DIR}/art/atlas_half.json"
   DEPENDS atlasbake ${RB_ART_PNGS} "${RB_ROOT_DIR}/cmake/OptimizePages.cmake" "${RB_ASSET_SRC_DIR}/art/sprites.json" ${RB_SCENE_SOURCES}
   COMMENT "Packing the art into atlas pages"

@@ -16,7 +16,12 @@
 // OUT_DIR/atlas.json and OUT_DIR/pages/GROUP_N.png; see docs/DEVELOPING.md for the manifest.
 // Beside them the same pages at half size, for views of half the reference size or less:
 // OUT_DIR/atlas_half.json and OUT_DIR/pages_half/GROUP_N.png (sprites as large in world units).
-// The build recompresses the pages afterwards (cmake/OptimizePages.cmake).
+// The build recompresses the pages afterwards (cmake/OptimizePages.cmake), and then runs
+//
+//   atlasbake --keep-opaque OUT_DIR
+//
+// which makes the palette entries of the half pages it quantised opaque wherever the full page
+// halved is opaque (see PaletteAlpha.h).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -30,6 +35,7 @@
 #include <vector>
 
 #include "AtlasLayout.h"
+#include "PaletteAlpha.h"
 
 namespace fs = std::filesystem;
 
@@ -96,10 +102,28 @@ bool WriteManifest(const fs::path& path, const nlohmann::json& manifest, std::st
     return static_cast<bool>(out);
 }
 
+// The half pages quantised after the bake, each against the full page halved, as it was baked.
+int KeepHalfPagesOpaque(const fs::path& outDir) {
+    nlohmann::json full, half;
+    std::string error;
+    if (!ReadJson(outDir / "atlas.json", &full, &error) || !ReadJson(outDir / "atlas_half.json", &half, &error)) return Fail(error);
+    for (size_t p = 0; p < half["pages"].size() && p < full["pages"].size(); ++p) {
+        if (half["pages"][p].value("palette", false)) continue;   // the road's: opaque throughout
+        atlas::Sprite page;
+        if (!atlas::LoadSprite((outDir / full["pages"][p]["file"].get<std::string>()).string(), &page, &error)) return Fail(error);
+        const std::string file = (outDir / half["pages"][p]["file"].get<std::string>()).string();
+        if (atlas::KeepOpaquePixelsOpaque(file, atlas::HalfSize(page.rgba, page.width, page.height), (page.width + 1) / 2,
+                                          (page.height + 1) / 2, &error) < 0)
+            return Fail(error);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 2 && args[0] == "--keep-opaque") return KeepHalfPagesOpaque(args[1]);
     std::set<std::string> shared, apart;
     while (args.size() >= 2 && (args[0] == "--shared" || args[0] == "--apart")) {
         std::set<std::string>& into = args[0] == "--shared" ? shared : apart;
