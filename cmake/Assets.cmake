@@ -175,10 +175,12 @@ add_custom_command(
 file(MAKE_DIRECTORY "${RB_ASSET_DIR}/sounds")
 foreach(clip IN LISTS RB_SOUND_CLIPS)
   set(ogg "${RB_ASSET_DIR}/sounds/${clip}.ogg")
-  # Quality 4 keeps the synthesised clips clean; a fixed stream serial keeps the build repeatable.
+  # Quality 1 (60 kbit/s nominal for these mono clips) keeps their loudness and loops (tests/assets)
+  # and the page's data small: quality 4 made the clips a quarter larger. A fixed stream serial
+  # keeps the build repeatable.
   add_custom_command(
     OUTPUT "${ogg}"
-    COMMAND "${RB_OGGENC}" --quiet --quality=4 --serial=1 --output=${ogg} "${RB_SOUND_MASTER_DIR}/${clip}.wav"
+    COMMAND "${RB_OGGENC}" --quiet --quality=1 --serial=1 --output=${ogg} "${RB_SOUND_MASTER_DIR}/${clip}.wav"
     DEPENDS "${RB_SOUND_MASTER_DIR}/${clip}.wav"
     COMMENT "Compressing sound ${clip}.ogg"
     VERBATIM)
