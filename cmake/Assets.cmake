@@ -82,7 +82,8 @@ endif()
 # sprites.json get a 256-colour palette (pngquant), then every page is recompressed losslessly,
 # with optipng by default (seconds) or zopflipng with RB_ART_MAX_COMPRESSION=ON (minutes; a few
 # percent smaller). The half-size pages, for small views, also get palettes with alpha where
-# pngquant reaches this quality (tests/assets holds their colour error).
+# pngquant reaches this quality, and `atlasbake --finish-half` keeps their opaque art opaque and
+# the rest 6 bits a value (tests/assets holds their colour error).
 set(RB_HALF_ART_PALETTE_QUALITY 90)
 find_program(RB_PNG_QUANTIZER pngquant)
 if(NOT RB_PNG_QUANTIZER OR NOT EXISTS "${RB_PNG_QUANTIZER}")
@@ -99,6 +100,11 @@ else()
 endif()
 if(NOT RB_PNG_OPTIMIZER)
   message(STATUS "No PNG optimizer found (apt-get install optipng zopfli): atlas pages are only quantised")
+endif()
+# The half-size pages are small enough for zopflipng at every build (seconds; a sixteenth smaller).
+find_program(RB_PNG_HALF_OPTIMIZER zopflipng)
+if(NOT RB_PNG_HALF_OPTIMIZER)
+  set(RB_PNG_HALF_OPTIMIZER "${RB_PNG_OPTIMIZER}")
 endif()
 
 set(RB_ATLAS_SCENES home.json race.json)   # the scenes by index; their parts are read through "include"
@@ -122,8 +128,10 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -DATLAS=${RB_ASSET_DIR}/art/atlas.json -DQUANTIZER=${RB_PNG_QUANTIZER}
           -DOPTIMIZER=${RB_PNG_OPTIMIZER} -P "${RB_ROOT_DIR}/cmake/OptimizePages.cmake"
   COMMAND ${CMAKE_COMMAND} -DATLAS=${RB_ASSET_DIR}/art/atlas_half.json -DQUANTIZER=${RB_PNG_QUANTIZER}
-          -DPALETTE_QUALITY=${RB_HALF_ART_PALETTE_QUALITY} -DOPTIMIZER=${RB_PNG_OPTIMIZER} -P "${RB_ROOT_DIR}/cmake/OptimizePages.cmake"
-  COMMAND atlasbake --keep-opaque "${RB_ASSET_DIR}/art"
+          -DPALETTE_QUALITY=${RB_HALF_ART_PALETTE_QUALITY} -P "${RB_ROOT_DIR}/cmake/OptimizePages.cmake"
+  COMMAND atlasbake --finish-half "${RB_ASSET_DIR}/art"
+  COMMAND ${CMAKE_COMMAND} -DATLAS=${RB_ASSET_DIR}/art/atlas_half.json -DOPTIMIZE_ONLY=ON
+          -DOPTIMIZER=${RB_PNG_HALF_OPTIMIZER} -P "${RB_ROOT_DIR}/cmake/OptimizePages.cmake"
   BYPRODUCTS "${RB_ASSET_DIR}/art/atlas_half.json"
   DEPENDS atlasbake ${RB_ART_PNGS} "${RB_ROOT_DIR}/cmake/OptimizePages.cmake" "${RB_ASSET_SRC_DIR}/art/sprites.json" ${RB_SCENE_SOURCES}
   COMMENT "Packing the art into atlas pages"

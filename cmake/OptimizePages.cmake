@@ -1,12 +1,12 @@
 # Recompresses the atlas pages after the baker, all pages at the same time (run with cmake -P):
 #   cmake -DATLAS=build/assets/art/atlas.json -DOPTIMIZER=/usr/bin/optipng [-DQUANTIZER=/usr/bin/pngquant]
-#         [-DPALETTE_QUALITY=90] -P OptimizePages.cmake
+#         [-DPALETTE_QUALITY=90] [-DOPTIMIZE_ONLY=ON] -P OptimizePages.cmake
 # Pages the manifest marks "palette" (fully opaque road art only) are first stored with a 256-colour
 # palette by QUANTIZER (lossy: tests/assets checks the colour error). With PALETTE_QUALITY the other
 # pages are given a dithered 256-colour palette with alpha too, each only if pngquant reaches that
 # quality (0-100) on it; a page it cannot (soft shadows, smoke and fire) keeps all its colours.
 # Then OPTIMIZER, optipng (seconds) or zopflipng (minutes, a few percent smaller), recompresses
-# every page losslessly.
+# every page losslessly; with OPTIMIZE_ONLY that is all it does (a second pass after other steps).
 # A step of its own after the baker, so the web build, whose baker runs under node, gets the same pages.
 get_filename_component(art_dir "${ATLAS}" DIRECTORY)
 file(READ "${ATLAS}" manifest)
@@ -29,13 +29,17 @@ foreach(i RANGE ${last})
   endif()
 endforeach()
 
-# Runs one command per page, all at once (the commands of one execute_process run concurrently).
+# Runs one command per page, all at once (the commands of one execute_process run concurrently),
+# but zopflipng one page at a time: those commands are a pipeline, each one's output the next one's
+# input, and zopflipng, which prints, dies of SIGPIPE when the one after it ends first.
 # With run_quality set, pngquant gives each page a palette only if it reaches that quality.
 function(run_on_pages tool)
   set(commands "")
+  set(results "")
   foreach(page IN LISTS ARGN)
     if(tool MATCHES "zopflipng")
-      list(APPEND commands COMMAND "${tool}" -y --lossy_transparent "${page}" "${page}")
+      execute_process(COMMAND "${tool}" -y --lossy_transparent "${page}" "${page}" RESULT_VARIABLE result OUTPUT_QUIET)
+      list(APPEND results "${result}")
     elseif(tool MATCHES "pngquant" AND run_quality)
       # Dithered: on the art's large gradients (the home's sky) undithered colours show as rings.
       list(APPEND commands COMMAND "${tool}" --speed 1 --quality ${run_quality}-100 --strip --force --ext .png 256 "${page}")
@@ -47,7 +51,9 @@ function(run_on_pages tool)
       list(APPEND commands COMMAND "${tool}" -o2 -quiet "${page}")
     endif()
   endforeach()
-  execute_process(${commands} RESULTS_VARIABLE results OUTPUT_QUIET)
+  if(commands)
+    execute_process(${commands} RESULTS_VARIABLE results OUTPUT_QUIET)
+  endif()
   foreach(page result IN ZIP_LISTS ARGN results)
     # 99: pngquant could not reach the quality asked for, and left the page as it was.
     if(NOT result EQUAL 0 AND NOT (result EQUAL 99 AND run_quality))
@@ -56,13 +62,13 @@ function(run_on_pages tool)
   endforeach()
 endfunction()
 
-if(palette_pages)
+if(palette_pages AND NOT OPTIMIZE_ONLY)
   if(NOT QUANTIZER)
     message(FATAL_ERROR "pages of ${ATLAS} are marked for a palette but no pngquant was found (apt-get install pngquant)")
   endif()
   run_on_pages("${QUANTIZER}" ${palette_pages})
 endif()
-if(PALETTE_QUALITY AND other_pages)
+if(PALETTE_QUALITY AND other_pages AND NOT OPTIMIZE_ONLY)
   if(NOT QUANTIZER)
     message(FATAL_ERROR "PALETTE_QUALITY asks for palettes on the pages of ${ATLAS} but no pngquant was found (apt-get install pngquant)")
   endif()

@@ -134,11 +134,11 @@ TEST(HalfArt, EveryPageHasAHalfCopyWithTheSameSpritesAtTheSameWorldSize) {
     }
 }
 
-// The half pages with art of every kind on them are stored with 256 colours and alpha where that
-// holds their colours (what a small view downloads is mostly these pages): premultiplied, against
-// the full page halved, the largest and the mean error of a value stay what was measured, and a
-// page that could not keep them (the race's soft smoke and fire) keeps all its colours.
-TEST(HalfArt, PagesStoredWithAPaletteKeepTheirColoursWithinTheMeasuredError) {
+// What a small view downloads is mostly the half pages with art of every kind on them: stored with
+// 256 colours and alpha where that holds their colours, else with 6 bits a value (the race's soft
+// smoke and fire). Premultiplied, against the full page halved, the largest and the mean error of a
+// value stay what was measured (palette: 50.5 and 0.75; 6 bits: 4.6 and 0.77), and opaque stays opaque.
+TEST(HalfArt, PagesKeepTheirColoursWithinTheMeasuredError) {
     const platform::Json full = ReadManifest("atlas.json"), half = ReadManifest("atlas_half.json");
     ASSERT_TRUE(half.IsObject());
     int paletted = 0;
@@ -147,8 +147,8 @@ TEST(HalfArt, PagesStoredWithAPaletteKeepTheirColoursWithinTheMeasuredError) {
         const std::string file = h.Member("file").AsText();
         if (h.Member("palette").AsBool()) continue;   // the road's opaque pages: RoadTiles holds theirs
         SCOPED_TRACE(file);
-        if (!StoredWithPalette(file)) continue;
-        ++paletted;
+        const bool palette = StoredWithPalette(file);
+        paletted += palette;
         const Page fp = LoadPage(full.Member("pages").Element(i).Member("file").AsText()), hp = LoadPage(file);
         ASSERT_TRUE(fp.px && hp.px);
         double worst = 0, sum = 0;
@@ -168,8 +168,8 @@ TEST(HalfArt, PagesStoredWithAPaletteKeepTheirColoursWithinTheMeasuredError) {
                     ++values;
                 }
             }
-        EXPECT_EQ(opaqueLost, 0) << "opaque pixels that the palette made see-through";
-        EXPECT_LE(worst, 51) << "largest error of a value (levels of 255)";
+        EXPECT_EQ(opaqueLost, 0) << "opaque pixels made see-through";
+        EXPECT_LE(worst, palette ? 51 : 5) << "largest error of a value (levels of 255)";
         EXPECT_LE(sum / double(values), 0.8) << "mean error of a value (levels of 255)";
     }
     // The home's pages and the shared one (every scene's) are the ones that reach the quality.

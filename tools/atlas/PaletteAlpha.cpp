@@ -40,7 +40,7 @@ int KeepOpaquePixelsOpaque(const std::string& path, const std::vector<uint8_t>& 
         *error = "cannot read " + path + " as a PNG";
         return -1;
     }
-    if (png[25] != 3) return 0;   // IHDR's colour type: not a palette
+    if (png[25] != 3) return kNotAPalette;   // IHDR's colour type
     size_t plte = 0, plteSize = 0, trns = 0, trnsSize = 0;
     for (size_t at = 8; at + 12 <= png.size();) {
         const size_t size = ReadBe32(&png[at]);

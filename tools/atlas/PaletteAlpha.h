@@ -7,9 +7,11 @@
 
 namespace atlas {
 
-// In the PNG at path, stored with a palette (other files are left as they are), makes every palette
-// entry that a pixel opaque in reference (the page before quantising: w x h RGBA) shows fully
-// opaque. Returns how many entries it changed, or -1 and sets error.
+inline constexpr int kNotAPalette = -2;
+
+// In the PNG at path, stored with a palette, makes every palette entry that a pixel opaque in
+// reference (the page before quantising: w x h RGBA) shows fully opaque. Returns how many entries
+// it changed; kNotAPalette (the file left as it is) when the PNG has no palette; -1 and sets error.
 int KeepOpaquePixelsOpaque(const std::string& path, const std::vector<uint8_t>& reference, int w, int h, std::string* error);
 
 }  // namespace atlas
