@@ -68,7 +68,7 @@ else()
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(RB_ATLAS_STB REQUIRED IMPORTED_TARGET stb)
 endif()
-add_library(rb_atlas_layout STATIC "${RB_ROOT_DIR}/tools/atlas/AtlasLayout.cpp")
+add_library(rb_atlas_layout STATIC "${RB_ROOT_DIR}/tools/atlas/AtlasLayout.cpp" "${RB_ROOT_DIR}/tools/atlas/PaletteAlpha.cpp")
 target_include_directories(rb_atlas_layout PUBLIC "${RB_ROOT_DIR}/tools/atlas")
 target_link_libraries(rb_atlas_layout PRIVATE PkgConfig::RB_ATLAS_STB)
 target_compile_features(rb_atlas_layout PUBLIC cxx_std_20)
@@ -81,7 +81,10 @@ endif()
 # After the baker (cmake/OptimizePages.cmake): pages of road art marked "lossyPalette" in
 # sprites.json get a 256-colour palette (pngquant), then every page is recompressed losslessly,
 # with optipng by default (seconds) or zopflipng with RB_ART_MAX_COMPRESSION=ON (minutes; a few
-# percent smaller).
+# percent smaller). The half-size pages, for small views, also get palettes with alpha where
+# pngquant reaches this quality, and `atlasbake --finish-half` keeps their opaque art opaque and
+# the rest 6 bits a value (tests/assets holds their colour error).
+set(RB_HALF_ART_PALETTE_QUALITY 90)
 find_program(RB_PNG_QUANTIZER pngquant)
 if(NOT RB_PNG_QUANTIZER OR NOT EXISTS "${RB_PNG_QUANTIZER}")
   unset(RB_PNG_QUANTIZER CACHE)
@@ -97,6 +100,11 @@ else()
 endif()
 if(NOT RB_PNG_OPTIMIZER)
   message(STATUS "No PNG optimizer found (apt-get install optipng zopfli): atlas pages are only quantised")
+endif()
+# The half-size pages are small enough for zopflipng at every build (seconds; a sixteenth smaller).
+find_program(RB_PNG_HALF_OPTIMIZER zopflipng)
+if(NOT RB_PNG_HALF_OPTIMIZER)
+  set(RB_PNG_HALF_OPTIMIZER "${RB_PNG_OPTIMIZER}")
 endif()
 
 set(RB_ATLAS_SCENES home.json race.json)   # the scenes by index; their parts are read through "include"
@@ -120,7 +128,10 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -DATLAS=${RB_ASSET_DIR}/art/atlas.json -DQUANTIZER=${RB_PNG_QUANTIZER}
           -DOPTIMIZER=${RB_PNG_OPTIMIZER} -P "${RB_ROOT_DIR}/cmake/OptimizePages.cmake"
   COMMAND ${CMAKE_COMMAND} -DATLAS=${RB_ASSET_DIR}/art/atlas_half.json -DQUANTIZER=${RB_PNG_QUANTIZER}
-          -DOPTIMIZER=${RB_PNG_OPTIMIZER} -P "${RB_ROOT_DIR}/cmake/OptimizePages.cmake"
+          -DPALETTE_QUALITY=${RB_HALF_ART_PALETTE_QUALITY} -P "${RB_ROOT_DIR}/cmake/OptimizePages.cmake"
+  COMMAND atlasbake --finish-half "${RB_ASSET_DIR}/art"
+  COMMAND ${CMAKE_COMMAND} -DATLAS=${RB_ASSET_DIR}/art/atlas_half.json -DOPTIMIZE_ONLY=ON
+          -DOPTIMIZER=${RB_PNG_HALF_OPTIMIZER} -P "${RB_ROOT_DIR}/cmake/OptimizePages.cmake"
   BYPRODUCTS "${RB_ASSET_DIR}/art/atlas_half.json"
   DEPENDS atlasbake ${RB_ART_PNGS} "${RB_ROOT_DIR}/cmake/OptimizePages.cmake" "${RB_ASSET_SRC_DIR}/art/sprites.json" ${RB_SCENE_SOURCES}
   COMMENT "Packing the art into atlas pages"
@@ -172,10 +183,12 @@ add_custom_command(
 file(MAKE_DIRECTORY "${RB_ASSET_DIR}/sounds")
 foreach(clip IN LISTS RB_SOUND_CLIPS)
   set(ogg "${RB_ASSET_DIR}/sounds/${clip}.ogg")
-  # Quality 4 keeps the synthesised clips clean; a fixed stream serial keeps the build repeatable.
+  # Quality 1 (60 kbit/s nominal for these mono clips) keeps their loudness and loops (tests/assets)
+  # and the page's data small: quality 4 made the clips a quarter larger. A fixed stream serial
+  # keeps the build repeatable.
   add_custom_command(
     OUTPUT "${ogg}"
-    COMMAND "${RB_OGGENC}" --quiet --quality=4 --serial=1 --output=${ogg} "${RB_SOUND_MASTER_DIR}/${clip}.wav"
+    COMMAND "${RB_OGGENC}" --quiet --quality=1 --serial=1 --output=${ogg} "${RB_SOUND_MASTER_DIR}/${clip}.wav"
     DEPENDS "${RB_SOUND_MASTER_DIR}/${clip}.wav"
     COMMENT "Compressing sound ${clip}.ogg"
     VERBATIM)

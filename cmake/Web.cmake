@@ -6,10 +6,12 @@ set(RB_DESKTOP OFF CACHE BOOL "" FORCE)
 set(RB_TESTS OFF CACHE BOOL "" FORCE)
 set(RB_BENCH OFF CACHE BOOL "" FORCE)
 
-# Scene loading reports errors with exceptions; emscripten leaves them off unless asked.
+# Scene loading reports errors with exceptions; emscripten leaves them off unless asked. WebAssembly's
+# own exceptions, not emscripten's JavaScript ones (each call that may throw made through JavaScript):
+# a smaller .wasm, and every current browser and node runs them.
 # Its clang has only <experimental/coroutine> and warns about that on every coroutine.
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions)
+add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
+add_link_options(-fwasm-exceptions)
 
 # Debian's header-only libraries (nlohmann/json, stb), seen through a folder that holds only them,
 # so that the host's other headers in /usr/include never reach the emscripten compiler.

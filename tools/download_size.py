@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """Prints what a phone downloads on the web page's first load, gzipped, part by part.
 
-  download_size.py --web-dir build-web [--assets build/assets] [--limit-bytes 2500000]
+  download_size.py --web-dir build-web [--assets build/assets] [--limit-bytes 2500000] [--half-limit-bytes 1000000]
 
 With a web build in --web-dir (index.html, roadbrawl.js, roadbrawl.wasm, roadbrawl.data and the atlas
 pages' packages roadbrawl_half.js/.data and roadbrawl_full.js/.data) it prints each file's gzipped size
 and the total of the first load for a view drawing each size of art (the page fetches one package of
-the two), and exits 1 when either total is over the limit. Without one
-it prints the assets folder the .data file would hold (by folder, gzipped) as an estimate of the
-data part, says that the web build is missing, and exits 0: the limit applies to a real page only.
+the two), and exits 1 when either total is over the limit, or the half-size art's over
+--half-limit-bytes when that is given. Without one it prints the assets folder the .data file
+would hold (by folder, gzipped) as an estimate of the data part, says that the web build is
+missing, and exits 0: the limit applies to a real page only.
 Sizes are gzip level 9, as a server compressing the page would send them; MB is 1,000,000 bytes.
 """
 import argparse
@@ -29,9 +30,10 @@ def mb(n):
     return f"{n / 1e6:6.3f} MB"
 
 
-def report_page(web_dir, limit):
+def report_page(web_dir, limit, art_limits):
     status = 0
     for art, art_files in ART_FILES.items():
+        art_limit = min(limit, art_limits.get(art, limit))
         total_raw = total_gz = 0
         print(f"First load of the web page in {web_dir} for a view drawing the {art}-size art (gzipped):")
         for name in PAGE_FILES + art_files:
@@ -40,9 +42,9 @@ def report_page(web_dir, limit):
             total_raw += len(data)
             total_gz += gz
             print(f"  {name:20} {mb(gz)}   ({mb(len(data))} as stored)")
-        verdict = "within" if total_gz <= limit else "OVER"
-        print(f"  {'total':20} {mb(total_gz)}   ({mb(total_raw)} as stored); {verdict} the limit of {mb(limit).strip()}")
-        status |= 0 if total_gz <= limit else 1
+        verdict = "within" if total_gz <= art_limit else "OVER"
+        print(f"  {'total':20} {mb(total_gz)}   ({mb(total_raw)} as stored); {verdict} the limit of {mb(art_limit).strip()}")
+        status |= 0 if total_gz <= art_limit else 1
     return status
 
 
@@ -71,9 +73,11 @@ def main(argv):
     parser.add_argument("--web-dir", required=True, type=pathlib.Path)
     parser.add_argument("--assets", type=pathlib.Path)
     parser.add_argument("--limit-bytes", type=int, default=2_500_000)
+    parser.add_argument("--half-limit-bytes", type=int, help="a lower limit for a view drawing the half-size art")
     args = parser.parse_args(argv)
     if all((args.web_dir / name).is_file() for name in PAGE_FILES + sum(ART_FILES.values(), [])):
-        return report_page(args.web_dir, args.limit_bytes)
+        art_limits = {"half": args.half_limit_bytes} if args.half_limit_bytes else {}
+        return report_page(args.web_dir, args.limit_bytes, art_limits)
     return report_assets(args.assets, args.web_dir)
 
 

@@ -4,6 +4,7 @@
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -43,6 +44,25 @@ Page LoadPage(const std::string& file) {
 }
 
 double Num(const platform::Json& j, const char* key, std::size_t i) { return j.Member(key).Element(i).AsDouble(); }
+
+// The half page's pixel (x, y) as the full page halved gives it, premultiplied: the 2x2 it covers.
+void HalvedFull(const Page& fp, int x, int y, double want[4]) {
+    for (int c = 0; c < 4; ++c) want[c] = 0;
+    for (int d = 0; d < 4; ++d) {
+        const int fx = std::min(2 * x + d % 2, fp.w - 1), fy = std::min(2 * y + d / 2, fp.h - 1);
+        const unsigned char* p = fp.at(fx, fy);
+        for (int c = 0; c < 3; ++c) want[c] += p[c] * p[3] / 255.0 / 4;
+        want[3] += p[3] / 4.0;
+    }
+}
+
+// True when the PNG file stores its pixels as indices into a palette (colour type 3).
+bool StoredWithPalette(const std::string& file) {
+    std::ifstream f(kArt + file, std::ios::binary);
+    char header[26] = {};
+    f.read(header, sizeof header);
+    return f && header[25] == 3;
+}
 
 TEST(HalfArt, EveryPageHasAHalfCopyWithTheSameSpritesAtTheSameWorldSize) {
     const platform::Json full = ReadManifest("atlas.json"), half = ReadManifest("atlas_half.json");
@@ -92,18 +112,16 @@ TEST(HalfArt, EveryPageHasAHalfCopyWithTheSameSpritesAtTheSameWorldSize) {
         double diff = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
-                double want[4] = {0, 0, 0, 0};
-                for (int d = 0; d < 4; ++d) {
-                    const int fx = std::min(2 * x + d % 2, fp.w - 1), fy = std::min(2 * y + d / 2, fp.h - 1);
-                    const unsigned char* p = fp.at(fx, fy);
-                    for (int c = 0; c < 3; ++c) want[c] += p[c] * p[3] / 255.0 / 4;
-                    want[3] += p[3] / 4.0;
-                }
+                double want[4];
+                HalvedFull(fp, x, y, want);
                 const unsigned char* q = hp.at(x, y);
                 for (int c = 0; c < 3; ++c) diff += std::abs(q[c] * q[3] / 255.0 - want[c]);
                 diff += std::abs(q[3] - want[3]);
             }
-        EXPECT_LE(diff / (4.0 * (x1 - x0) * (y1 - y0)), 2.0) << "mean difference from the full page halved (levels of 255)";
+        // A page stored with 256 colours adds their error (at most 2.28 measured, on shared_0's icons).
+        const platform::Json halfPage = half.Member("pages").Element(std::size_t(page));
+        const double limit = !halfPage.Member("palette").AsBool() && StoredWithPalette(halfPage.Member("file").AsText()) ? 2.5 : 2.0;
+        EXPECT_LE(diff / (4.0 * (x1 - x0) * (y1 - y0)), limit) << "mean difference from the full page halved (levels of 255)";
         // The core, drawn unblended, is opaque on the half page.
         if (h.Has("core")) {
             const double rx = Num(h, "rect", 0) - Num(h, "offset", 0), ry = Num(h, "rect", 1) - Num(h, "offset", 1);
@@ -114,6 +132,48 @@ TEST(HalfArt, EveryPageHasAHalfCopyWithTheSameSpritesAtTheSameWorldSize) {
             EXPECT_EQ(seeThrough, 0) << "pixels of the opaque core are not opaque";
         }
     }
+}
+
+// What a small view downloads is mostly the half pages with art of every kind on them: stored with
+// 256 colours and alpha where that holds their colours, else with 6 bits a value (the race's soft
+// smoke and fire). Premultiplied, against the full page halved, the largest and the mean error of a
+// value stay what was measured (palette: 50.5 and 0.75; 6 bits: 4.6 and 0.77), and opaque stays opaque.
+TEST(HalfArt, PagesKeepTheirColoursWithinTheMeasuredError) {
+    const platform::Json full = ReadManifest("atlas.json"), half = ReadManifest("atlas_half.json");
+    ASSERT_TRUE(half.IsObject());
+    int paletted = 0;
+    for (std::size_t i = 0; i < half.Member("pages").Size(); ++i) {
+        const platform::Json h = half.Member("pages").Element(i);
+        const std::string file = h.Member("file").AsText();
+        if (h.Member("palette").AsBool()) continue;   // the road's opaque pages: RoadTiles holds theirs
+        SCOPED_TRACE(file);
+        const bool palette = StoredWithPalette(file);
+        paletted += palette;
+        const Page fp = LoadPage(full.Member("pages").Element(i).Member("file").AsText()), hp = LoadPage(file);
+        ASSERT_TRUE(fp.px && hp.px);
+        double worst = 0, sum = 0;
+        long values = 0;
+        int opaqueLost = 0;
+        for (int y = 0; y < hp.h; ++y)
+            for (int x = 0; x < hp.w; ++x) {
+                double want[4];
+                HalvedFull(fp, x, y, want);
+                const unsigned char* q = hp.at(x, y);
+                if (want[3] == 0 && q[3] == 0) continue;
+                opaqueLost += want[3] == 255 && q[3] != 255;
+                for (int c = 0; c < 4; ++c) {
+                    const double d = std::abs((c < 3 ? q[c] * q[3] / 255.0 : q[3]) - want[c]);
+                    worst = std::max(worst, d);
+                    sum += d;
+                    ++values;
+                }
+            }
+        EXPECT_EQ(opaqueLost, 0) << "opaque pixels made see-through";
+        EXPECT_LE(worst, palette ? 51 : 5) << "largest error of a value (levels of 255)";
+        EXPECT_LE(sum / double(values), 0.8) << "mean error of a value (levels of 255)";
+    }
+    // The home's pages and the shared one (every scene's) are the ones that reach the quality.
+    EXPECT_GE(paletted, 3) << "the half pages are stored with all their colours";
 }
 
 // The catalog reads the set it is told to: sprites from the half pages, as large in the world.

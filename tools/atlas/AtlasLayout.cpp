@@ -274,6 +274,12 @@ std::vector<uint8_t> HalfSize(const std::vector<uint8_t>& rgba, int w, int h) {
     return out;
 }
 
+void KeepBitsPerChannel(std::vector<uint8_t>& rgba, int bits) {
+    const unsigned step = 1u << (8 - bits), top = 256 - step;
+    for (uint8_t& v : rgba)
+        if (v != 255) v = static_cast<uint8_t>(std::min((v + step / 2) / step * step, top));
+}
+
 bool WritePng(const std::string& path, int w, int h, std::vector<uint8_t> px, std::string* error) {
     // Colour under zero alpha never shows (the renderer premultiplies); zeros compress best.
     for (size_t i = 0; i < px.size(); i += 4)

@@ -62,6 +62,9 @@ std::vector<uint8_t> PagePixels(const Page& page, const std::vector<Sprite>& spr
 // The picture at half size, ((w + 1) / 2) x ((h + 1) / 2): each pixel the average of the 2x2 it
 // covers, colour weighted by alpha so transparent pixels do not darken edges.
 std::vector<uint8_t> HalfSize(const std::vector<uint8_t>& rgba, int w, int h);
+// Rounds every value to the nearest multiple of 1 << (8 - bits), fully opaque and fully transparent
+// staying so: the same picture within half a step, and far fewer distinct values to compress.
+void KeepBitsPerChannel(std::vector<uint8_t>& rgba, int bits);
 // Writes RGBA pixels as a PNG.
 bool WritePng(const std::string& path, int w, int h, std::vector<uint8_t> rgba, std::string* error);
 

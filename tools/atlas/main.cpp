@@ -16,7 +16,15 @@
 // OUT_DIR/atlas.json and OUT_DIR/pages/GROUP_N.png; see docs/DEVELOPING.md for the manifest.
 // Beside them the same pages at half size, for views of half the reference size or less:
 // OUT_DIR/atlas_half.json and OUT_DIR/pages_half/GROUP_N.png (sprites as large in world units).
-// The build recompresses the pages afterwards (cmake/OptimizePages.cmake).
+// The build recompresses the pages afterwards (cmake/OptimizePages.cmake); between its palette
+// step and its recompression of the half set it runs
+//
+//   atlasbake --finish-half OUT_DIR
+//
+// which makes the palette entries of the half pages it quantised opaque wherever the full page
+// halved is opaque (see PaletteAlpha.h), and stores the half pages that kept all their colours
+// with 6 bits a value (within two levels of 255; a third smaller compressed, and small views
+// do not show the difference).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -30,6 +38,7 @@
 #include <vector>
 
 #include "AtlasLayout.h"
+#include "PaletteAlpha.h"
 
 namespace fs = std::filesystem;
 
@@ -96,10 +105,34 @@ bool WriteManifest(const fs::path& path, const nlohmann::json& manifest, std::st
     return static_cast<bool>(out);
 }
 
+// The half pages after the build's palette step, each against the full page halved, as baked.
+int FinishHalfPages(const fs::path& outDir) {
+    nlohmann::json full, half;
+    std::string error;
+    if (!ReadJson(outDir / "atlas.json", &full, &error) || !ReadJson(outDir / "atlas_half.json", &half, &error)) return Fail(error);
+    for (size_t p = 0; p < half["pages"].size() && p < full["pages"].size(); ++p) {
+        if (half["pages"][p].value("palette", false)) continue;   // the road's: opaque throughout
+        atlas::Sprite page;
+        if (!atlas::LoadSprite((outDir / full["pages"][p]["file"].get<std::string>()).string(), &page, &error)) return Fail(error);
+        const std::string file = (outDir / half["pages"][p]["file"].get<std::string>()).string();
+        const int hw = (page.width + 1) / 2, hh = (page.height + 1) / 2;
+        std::vector<uint8_t> halved = atlas::HalfSize(page.rgba, page.width, page.height);
+        const int changed = atlas::KeepOpaquePixelsOpaque(file, halved, hw, hh, &error);
+        if (changed == atlas::kNotAPalette) {
+            atlas::KeepBitsPerChannel(halved, 6);
+            if (!atlas::WritePng(file, hw, hh, std::move(halved), &error)) return Fail(error);
+        } else if (changed < 0) {
+            return Fail(error);
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 2 && args[0] == "--finish-half") return FinishHalfPages(args[1]);
     std::set<std::string> shared, apart;
     while (args.size() >= 2 && (args[0] == "--shared" || args[0] == "--apart")) {
         std::set<std::string>& into = args[0] == "--shared" ? shared : apart;
@@ -183,14 +216,15 @@ int main(int argc, char** argv) {
         std::string file = "pages/" + page.name + ".png", halfFile = "pages_half/" + page.name + ".png";
         std::vector<uint8_t> px = atlas::PagePixels(page, sprites);
         const int hw = (page.width + 1) / 2, hh = (page.height + 1) / 2;
-        if (!atlas::WritePng((outDir / halfFile).string(), hw, hh, atlas::HalfSize(px, page.width, page.height), &error) ||
-            !atlas::WritePng((outDir / file).string(), page.width, page.height, std::move(px), &error))
-            return Fail(error);
         nlohmann::json entry = {{"file", file}, {"width", page.width}, {"height", page.height}, {"group", page.group}};
         nlohmann::json halfEntry = {{"file", halfFile}, {"width", hw}, {"height", hh}, {"group", page.group}};
         // A page of lossy-palette art only is quantised after the bake (cmake/OptimizePages.cmake).
-        if (std::all_of(page.sprites.begin(), page.sprites.end(), [&](int i) { return sprites[static_cast<size_t>(i)].lossyPalette; }))
-            entry["palette"] = halfEntry["palette"] = true;
+        const bool palette =
+            std::all_of(page.sprites.begin(), page.sprites.end(), [&](int i) { return sprites[static_cast<size_t>(i)].lossyPalette; });
+        if (palette) entry["palette"] = halfEntry["palette"] = true;
+        if (!atlas::WritePng((outDir / halfFile).string(), hw, hh, atlas::HalfSize(px, page.width, page.height), &error) ||
+            !atlas::WritePng((outDir / file).string(), page.width, page.height, std::move(px), &error))
+            return Fail(error);
         manifest["pages"].push_back(entry);
         half["pages"].push_back(halfEntry);
     }
