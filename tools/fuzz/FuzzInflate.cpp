@@ -61,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     stream.resize(stream.size() + 4);
     const int got = stbi_zlib_decode_buffer(theirs.data(), static_cast<int>(outSize), stream.data(), static_cast<int>(stream.size()));
     Require(got == static_cast<int>(whole.out.size()), "stb_image inflates another length");
-    Require(std::memcmp(theirs.data(), whole.out.data(), whole.out.size()) == 0, "stb_image inflates other bytes");
+    Require(whole.out.empty() || std::memcmp(theirs.data(), whole.out.data(), whole.out.size()) == 0,
+            "stb_image inflates other bytes");
     return 0;
 }
