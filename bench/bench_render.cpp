@@ -12,6 +12,8 @@
 //                                unblended, sampled nearest or filtered per item by our rule, and
 //                                the frame's texts, each from one texture prepared for it
 //   BM_OursOverFairPeer1080x1920 ours and the fair peer in turns: oursOverFairPeer
+//   BM_RoadAndTextsFrame1080x1920  the race-like frame with only its road and its texts: the
+//                                main-thread CPU of a frame before any sprite
 //   BM_RawFillFloor1080x1920     full-screen textured quads covering as many blended and as many
 //                                opaque pixels as the race frame does (as the renderer counts
 //                                them): the floor the race frame is measured against
@@ -173,6 +175,26 @@ void RenderFrame(benchmark::State& state, int width, int height) {
 
 void BM_RaceFrame1080x1920(benchmark::State& state) { RenderFrame(state, kW, kH); }
 void BM_RaceFrame540x960(benchmark::State& state) { RenderFrame(state, kW / 2, kH / 2); }
+
+// The same frame with only its road and its texts: what the frame costs before any of its 290
+// sprites, whose main-thread CPU (the CPU column) against the peers' is the floor of that ratio.
+void BM_RoadAndTextsFrame1080x1920(benchmark::State& state) {
+    Shared* ready = Ready(state);
+    if (!ready) return;
+    Shared& sh = *ready;
+    static const platform::DrawList list = [&] {
+        platform::DrawList l;
+        l.clear = sh.frame.list.clear;
+        for (const auto& it : sh.frame.list.items)
+            if (it.text || it.order == 0) l.items.push_back(it);
+        return l;
+    }();
+    std::string error;
+    sh.off.renderer().RenderOffscreen(list, kW, kH, 5, &error);
+    for (auto _ : state) sh.off.renderer().RenderOffscreen(list, kW, kH, 5, &error);
+    state.counters["drawCalls"] = sh.off.renderer().stats().drawCalls;
+    state.counters["quads"] = sh.off.renderer().stats().quads;
+}
 
 // --- SDL's renderer, same sprites, same target size ------------------------------------------
 
@@ -605,6 +627,7 @@ BENCHMARK(BM_PeerSdlRendererFair1080x1920)->Unit(benchmark::kMillisecond)->UseRe
 BENCHMARK(BM_OursOverFairPeer1080x1920)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawFillFloor1080x1920)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RaceFrame540x960)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RoadAndTextsFrame1080x1920)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SceneLoadRace)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_FirstExplosionFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
