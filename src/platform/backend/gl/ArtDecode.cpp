@@ -86,12 +86,13 @@ Decoded ArtDecoding::Take() {
     return std::move(out_);
 }
 
-Decoded DecodeFile(const std::string& path) {
-    ArtDecoding decoding(path);
-    while (!decoding.Step(SIZE_MAX)) {
+Decoded ArtDecoding::Finish() {
+    while (!Step(SIZE_MAX)) {
     }
-    return decoding.Take();
+    return Take();
 }
+
+Decoded DecodeFile(const std::string& path) { return ArtDecoding(path).Finish(); }
 
 std::future<Decoded> DecodeLater(const std::string& path) {
     if (kDecodeThreads) return std::async(std::launch::async, DecodeFile, path);

@@ -47,6 +47,8 @@ public:
     bool Step(size_t budget);
     // The pixels or what failed, once Step said it is done.
     Decoded Take();
+    // Does what is left at once and takes the result.
+    Decoded Finish();
 
 private:
     void MeasureRows(size_t rows);

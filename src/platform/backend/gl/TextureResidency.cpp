@@ -179,9 +179,7 @@ void TextureResidency::Prepare(const SceneArt& art, const std::function<void()>&
             continue;
         }
         if (aheadSliced_ && aheadQueue_.front() == ref) {   // the scene came before its decode-ahead was done
-            while (!aheadSliced_->Step(SIZE_MAX)) {
-            }
-            UploadFile(*ref, *slot, aheadSliced_->Take());
+            UploadFile(*ref, *slot, aheadSliced_->Finish());
             aheadSliced_.reset();
             aheadQueue_.erase(aheadQueue_.begin());
             continue;
